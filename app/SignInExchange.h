@@ -1,0 +1,41 @@
+// The sign-in request and the reading of its answer, apart from the page that shows them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+/// What a sign-in answer says.
+enum class SignInOutcome {
+    Accepted,
+    Refused,
+    /// The answer was not the service's sign-in answer (or named nobody): nobody is signed in.
+    Unreadable,
+};
+
+struct SignInAnswer {
+    SignInOutcome Outcome = SignInOutcome::Unreadable;
+    /// The dispatcher's name, cleaned and trimmed; set when accepted.
+    std::string Name;
+};
+
+class SignInExchange {
+public:
+    static constexpr std::string_view Path = "/api/signin";
+    static constexpr std::string_view BodyPrefix = "{\"accessCode\":";
+    static constexpr std::string_view BodySuffix = "}";
+    /// The service answers {"d":"<name>"}; removing the matches leaves the name.
+    static constexpr std::string_view ResponseCleanupPattern = R"(^\s*\{\s*"d"\s*:\s*"|"\s*\}\s*$)";
+    static constexpr std::string_view RejectionMarker = "ACCESS DENIED";
+
+    /// The sign-in endpoint under the service address.
+    static std::string Address();
+    /// Prefix, the normalised code as a JSON string, suffix: no code can change the body's shape.
+    static std::string BuildBody(std::string_view code);
+    /// Reads an answer: accepted with the name, refused when the cleaned answer is the rejection
+    /// marker, unreadable when it is not a sign-in answer or names nobody.
+    static SignInAnswer CheckAnswer(std::string_view answer);
+};
+
+} // namespace demo

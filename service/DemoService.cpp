@@ -1,0 +1,240 @@
+#include "service/DemoService.h"
+
+#include "service/AnswerWriter.h"
+#include "service/ManifestQuery.h"
+#include "toolkit/EmbeddedResources.h"
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+#include <boost/json.hpp>
+#include <httplib.h>
+
+RGK_DECLARE_RESOURCE_MODULE(service);
+
+namespace demo::service {
+
+namespace {
+
+constexpr const char* JsonType = "application/json; charset=utf-8";
+constexpr const char* TextType = "text/plain; charset=utf-8";
+constexpr const char* Host = "127.0.0.1";
+// Each keep-alive connection holds a worker while it is open.
+constexpr std::size_t WorkerThreads = 48;
+constexpr std::size_t MaxRequestBytes = 64 * 1024;
+constexpr std::size_t MaxRequestsPerConnection = 1000;
+
+/// A request the service cannot read; answered with 400 and the message.
+class BadRequest : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct QueryBody {
+    std::string Query;
+    std::int32_t Stop = 0;
+};
+
+boost::json::object ReadObject(const std::string& body)
+{
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(body, error);
+    if (error) {
+        throw BadRequest("The request body is not valid JSON (" + error.message() + ").");
+    }
+    if (!value.is_object()) {
+        throw BadRequest("The request body must be a JSON object.");
+    }
+    return std::move(value.as_object());
+}
+
+std::string ReadText(const boost::json::object& object, std::string_view name)
+{
+    const boost::json::value* member = object.if_contains(name);
+    if (member == nullptr || !member->is_string()) {
+        throw BadRequest("The request body needs a text member \"" + std::string(name) + "\".");
+    }
+    return std::string(member->as_string());
+}
+
+QueryBody ReadQuery(const std::string& body, bool withStop)
+{
+    const boost::json::object object = ReadObject(body);
+    QueryBody query { ReadText(object, "query"), 0 };
+    if (withStop) {
+        const boost::json::value* stop = object.if_contains("stop");
+        if (stop == nullptr || !stop->is_int64()
+            || stop->as_int64() < std::numeric_limits<std::int32_t>::min()
+            || stop->as_int64() > std::numeric_limits<std::int32_t>::max()) {
+            throw BadRequest(
+                "The request body needs a member \"stop\" holding a 32-bit whole number.");
+        }
+        query.Stop = static_cast<std::int32_t>(stop->as_int64());
+    }
+    return query;
+}
+
+/// The manifest and status a query names, or nothing when it names none (an empty answer).
+std::optional<ManifestQuery> ReadManifest(const QueryBody& query)
+{
+    return ManifestQuery::Parse(query.Query);
+}
+
+/// A stop lookup takes a bare manifest key.
+std::optional<std::string> ReadStopManifest(const QueryBody& query)
+{
+    auto parsed = ManifestQuery::Parse(query.Query);
+    if (!parsed || parsed->Status) {
+        return std::nullopt;
+    }
+    return parsed->Manifest;
+}
+
+std::optional<std::string_view> StatusOf(const ManifestQuery& query)
+{
+    return query.Status ? std::optional<std::string_view>(*query.Status) : std::nullopt;
+}
+
+} // namespace
+
+DemoService::DemoService(const std::filesystem::path& databasePath)
+    : store_(databasePath,
+        tk::EmbeddedResources::GetText(RGK_RESOURCE_MODULE(service), "access-codes.csv"))
+    , server_(std::make_unique<httplib::Server>())
+{
+    server_->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
+    server_->set_tcp_nodelay(true);
+    server_->set_payload_max_length(MaxRequestBytes);
+    server_->set_keep_alive_max_count(MaxRequestsPerConnection);
+    server_->set_read_timeout(5, 0);
+    server_->set_write_timeout(5, 0);
+    Route();
+}
+
+DemoService::~DemoService()
+{
+    Stop();
+}
+
+void DemoService::SetRequestObserver(RequestObserver observer)
+{
+    observer_ = std::move(observer);
+}
+
+void DemoService::Route()
+{
+    // Wraps a handler: tells the observer, answers bad requests with 400 and any other
+    // failure with 500, so no request can end the service.
+    auto serve = [this](auto handler) {
+        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+            if (observer_) {
+                observer_(request.path, request.body);
+            }
+            try {
+                response.set_content(handler(request), JsonType);
+            } catch (const BadRequest& error) {
+                response.status = 400;
+                response.set_content(error.what(), TextType);
+            } catch (const std::exception& error) {
+                std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
+                response.status = 500;
+                response.set_content("The service could not answer this request.", TextType);
+            }
+        };
+    };
+
+    server_->Post("/api/signin", serve([this](const httplib::Request& request) {
+        const std::string code = ReadText(ReadObject(request.body), "accessCode");
+        const auto name = store_.FindDispatcher(code);
+        return AnswerWriter::SignIn(name ? std::string_view(*name) : AnswerWriter::RefusalText);
+    }));
+
+    server_->Get("/api/slots", serve([this](const httplib::Request&) {
+        return AnswerWriter::Slots(store_.AllParcels());
+    }));
+    server_->Get("/api/parcels", serve([this](const httplib::Request&) {
+        return AnswerWriter::Statuses(store_.AllParcels());
+    }));
+    server_->Get("/api/instructions", serve([this](const httplib::Request&) {
+        return AnswerWriter::Instructions(store_.AllInstructions());
+    }));
+
+    server_->Post("/api/parcels/search", serve([this](const httplib::Request& request) {
+        const auto query = ReadManifest(ReadQuery(request.body, false));
+        return AnswerWriter::Statuses(query
+                ? store_.ParcelsOnManifest(query->Manifest, StatusOf(*query))
+                : std::vector<ParcelRow>());
+    }));
+    server_->Post("/api/consignments/by-manifest", serve([this](const httplib::Request& request) {
+        const auto query = ReadManifest(ReadQuery(request.body, false));
+        return AnswerWriter::Consignments(query
+                ? store_.ParcelsOnManifest(query->Manifest, StatusOf(*query))
+                : std::vector<ParcelRow>());
+    }));
+    server_->Post("/api/consignments/by-stop", serve([this](const httplib::Request& request) {
+        const QueryBody body = ReadQuery(request.body, true);
+        const auto query = ReadManifest(body);
+        return AnswerWriter::Consignments(query
+                ? store_.ParcelsAtStop(query->Manifest, body.Stop, StatusOf(*query))
+                : std::vector<ParcelRow>());
+    }));
+    server_->Post("/api/stops/instructions", serve([this](const httplib::Request& request) {
+        const QueryBody body = ReadQuery(request.body, true);
+        const auto manifest = ReadStopManifest(body);
+        return AnswerWriter::Instructions(manifest
+                ? store_.InstructionsForStop(*manifest, body.Stop)
+                : std::vector<InstructionRow>());
+    }));
+    server_->Post("/api/stops/notes", serve([this](const httplib::Request& request) {
+        const QueryBody body = ReadQuery(request.body, true);
+        const auto manifest = ReadStopManifest(body);
+        return AnswerWriter::Notes(
+            manifest ? store_.NotesForStop(*manifest, body.Stop) : std::vector<NoteRow>());
+    }));
+}
+
+int DemoService::Bind(int port)
+{
+    if (port == 0) {
+        port_ = server_->bind_to_any_port(Host);
+        if (port_ < 0) {
+            throw std::runtime_error("No free port on 127.0.0.1 could be bound.");
+        }
+    } else if (!server_->bind_to_port(Host, port)) {
+        throw std::runtime_error(
+            "Port " + std::to_string(port) + " on 127.0.0.1 could not be bound.");
+    } else {
+        port_ = port;
+    }
+    return port_;
+}
+
+void DemoService::Run()
+{
+    runStarted_ = true;
+    server_->listen_after_bind();
+    runFinished_ = true;
+}
+
+int DemoService::Start(int port)
+{
+    const int bound = Bind(port);
+    thread_ = std::thread([this] { Run(); });
+    return bound;
+}
+
+void DemoService::Stop()
+{
+    // The server only accepts a stop once its accept loop is running.
+    while (runStarted_ && !runFinished_ && !server_->is_running()) {
+        std::this_thread::yield();
+    }
+    server_->stop();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+    }
+}
+
+} // namespace demo::service
