@@ -1,0 +1,387 @@
+#include "toolkit/BindableObject.h"
+
+#include "toolkit/Binding.h"
+#include "toolkit/BindingExpression.h"
+
+namespace tk {
+
+// [SECTION] Storage
+
+struct BindableObject::Entry {
+    const BindableProperty* Property = nullptr;
+    Value Local;
+    Value Style;
+    Value Inherited;
+    Value Created;
+    bool HasLocal = false;
+    bool HasStyle = false;
+    bool HasInherited = false;
+    bool HasCreated = false;
+    std::unique_ptr<BindingExpression> LocalBinding;
+    std::unique_ptr<BindingExpression> StyleBinding;
+
+    BindingExpression* ActiveBinding() const
+    {
+        if (LocalBinding) {
+            return LocalBinding.get();
+        }
+        return HasLocal ? nullptr : StyleBinding.get();
+    }
+};
+
+// Handlers of this object's property changes. Objects are used on one thread, so this list
+// needs no atomics; it only has to survive handlers that add or remove handlers while a
+// notification is running.
+struct BindableObject::HandlerList {
+    struct Handler {
+        EventToken Token;
+        PropertyChangedHandler Call;
+        bool Removed = false;
+    };
+    std::vector<Handler> Active;
+    std::vector<Handler> Pending;
+    int Depth = 0;
+    bool HasRemoved = false;
+
+    void Settle()
+    {
+        if (HasRemoved) {
+            std::erase_if(Active, [](const Handler& h) { return h.Removed; });
+            HasRemoved = false;
+        }
+        for (auto& handler : Pending) {
+            Active.push_back(std::move(handler));
+        }
+        Pending.clear();
+    }
+};
+
+const BindableProperty& BindableObject::BindingContextProperty = BindableProperty::Create({
+    .Name = "BindingContext",
+    .ReturnType = &TypeInfo::Any(),
+    .DeclaringType = &BindableObject::StaticType(),
+});
+
+BindableObject::BindableObject()
+    : handlers_(std::make_unique<HandlerList>())
+{
+}
+
+BindableObject::~BindableObject() = default;
+
+BindableObject::Entry* BindableObject::Find(const BindableProperty& property) const
+{
+    for (const auto& entry : entries_) {
+        if (entry->Property == &property) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+BindableObject::Entry& BindableObject::FindOrAdd(const BindableProperty& property)
+{
+    if (Entry* entry = Find(property)) {
+        return *entry;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->Property = &property;
+    entries_.push_back(std::move(entry));
+    return *entries_.back();
+}
+
+Value BindableObject::Effective(const Entry& entry) const
+{
+    if (entry.HasLocal) {
+        return entry.Local;
+    }
+    if (entry.HasStyle) {
+        return entry.Style;
+    }
+    if (entry.HasInherited) {
+        return entry.Inherited;
+    }
+    if (entry.HasCreated) {
+        return entry.Created;
+    }
+    return entry.Property->DefaultValue();
+}
+
+Value BindableObject::GetValue(const BindableProperty& property) const
+{
+    if (const Entry* entry = Find(property)) {
+        if (entry->HasLocal) {
+            return entry->Local;
+        }
+        if (entry->HasStyle || entry->HasInherited || entry->HasCreated) {
+            return Effective(*entry);
+        }
+    }
+    if (auto creator = property.DefaultValueCreator()) {
+        // The per-instance default is made once, on first read, and kept.
+        auto* self = const_cast<BindableObject*>(this);
+        Value created = creator(*self);
+        Entry& entry = self->FindOrAdd(property);
+        if (!entry.HasCreated) {
+            entry.Created = std::move(created);
+            entry.HasCreated = true;
+        }
+        return Effective(entry);
+    }
+    return property.DefaultValue();
+}
+
+bool BindableObject::IsSet(const BindableProperty& property) const
+{
+    const Entry* entry = Find(property);
+    return entry != nullptr && (entry->HasLocal || entry->HasStyle);
+}
+
+// [SECTION] Assignment
+
+void BindableObject::SetValue(const BindableProperty& property, const Value& value)
+{
+    if (Entry* entry = Find(property); entry != nullptr && entry->LocalBinding) {
+        auto mode = entry->LocalBinding->Mode();
+        if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
+            entry->LocalBinding.reset();
+        }
+    }
+    Store(property, value, ValueLayer::Local, false);
+}
+
+void BindableObject::SetValueFromBinding(
+    const BindableProperty& property, const Value& value, ValueLayer layer)
+{
+    Store(property, value, layer, true);
+}
+
+void BindableObject::Store(
+    const BindableProperty& property, const Value& value, ValueLayer layer, bool fromBinding)
+{
+    Value accepted = property.Accept(value);
+    if (auto validate = property.ValidateValue();
+        validate != nullptr && !validate(*this, accepted)) {
+        throw ArgumentError("Value is an invalid value for " + property.PropertyName() + ".");
+    }
+    if (auto coerce = property.CoerceValue()) {
+        accepted = property.Accept(coerce(*this, accepted));
+    }
+    Entry& entry = FindOrAdd(property);
+    Value oldValue = Effective(entry);
+    switch (layer) {
+    case ValueLayer::Local:
+        entry.Local = std::move(accepted);
+        entry.HasLocal = true;
+        break;
+    case ValueLayer::Style:
+        entry.Style = std::move(accepted);
+        entry.HasStyle = true;
+        break;
+    case ValueLayer::Inherited:
+        entry.Inherited = std::move(accepted);
+        entry.HasInherited = true;
+        break;
+    }
+    Commit(property, oldValue, fromBinding);
+}
+
+void BindableObject::ClearValue(const BindableProperty& property)
+{
+    Entry* entry = Find(property);
+    if (entry == nullptr || !entry->HasLocal) {
+        return;
+    }
+    Value oldValue = Effective(*entry);
+    entry->Local = Value();
+    entry->HasLocal = false;
+    Commit(property, oldValue, false);
+}
+
+void BindableObject::Commit(
+    const BindableProperty& property, const Value& oldValue, bool fromBinding)
+{
+    Entry* entry = Find(property);
+    Value newValue = Effective(*entry);
+    if (newValue == oldValue) {
+        return;
+    }
+    if (auto changed = property.PropertyChanged()) {
+        changed(*this, oldValue, newValue);
+    }
+    OnPropertyChanged(property);
+    RaisePropertyChanged(property);
+    if (&property == &BindingContextProperty) {
+        ApplyContextBindings();
+        OnBindingContextChanged();
+    }
+    if (!fromBinding) {
+        entry = Find(property);
+        if (BindingExpression* binding = entry->ActiveBinding()) {
+            auto mode = binding->Mode();
+            if (mode == BindingMode::TwoWay || mode == BindingMode::OneWayToSource) {
+                binding->UpdateSource();
+            }
+        }
+    }
+}
+
+void BindableObject::SetInheritedBindingContext(const Value& context)
+{
+    Entry& entry = FindOrAdd(BindingContextProperty);
+    if (entry.LocalBinding && !entry.LocalBinding->HasExplicitSource()) {
+        // A binding of the context itself reads the inherited context as its source.
+        entry.Inherited = context;
+        entry.HasInherited = true;
+        entry.LocalBinding->Apply();
+        return;
+    }
+    Value oldValue = Effective(entry);
+    entry.Inherited = context;
+    entry.HasInherited = true;
+    Commit(BindingContextProperty, oldValue, true);
+}
+
+Value BindableObject::InheritedBindingContext() const
+{
+    const Entry* entry = Find(BindingContextProperty);
+    return entry != nullptr && entry->HasInherited ? entry->Inherited : Value();
+}
+
+// [SECTION] Bindings
+
+void BindableObject::SetBinding(
+    const BindableProperty& property, std::shared_ptr<const BindingBase> binding)
+{
+    if (!binding) {
+        throw ArgumentError("SetBinding needs a binding.");
+    }
+    Entry& entry = FindOrAdd(property);
+    entry.LocalBinding = binding->CreateExpression(*this, property, ValueLayer::Local);
+    Find(property)->LocalBinding->Apply();
+}
+
+void BindableObject::RemoveBinding(const BindableProperty& property)
+{
+    if (Entry* entry = Find(property)) {
+        entry->LocalBinding.reset();
+    }
+}
+
+std::shared_ptr<const BindingBase> BindableObject::GetBinding(
+    const BindableProperty& property) const
+{
+    const Entry* entry = Find(property);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (entry->LocalBinding) {
+        return entry->LocalBinding->GetBinding();
+    }
+    return entry->StyleBinding ? entry->StyleBinding->GetBinding() : nullptr;
+}
+
+void BindableObject::SetStyleValue(const BindableProperty& property, const Value& value)
+{
+    if (Entry* entry = Find(property)) {
+        entry->StyleBinding.reset();
+    }
+    Store(property, value, ValueLayer::Style, true);
+}
+
+void BindableObject::SetStyleBinding(
+    const BindableProperty& property, std::shared_ptr<const BindingBase> binding)
+{
+    Entry& entry = FindOrAdd(property);
+    entry.StyleBinding = binding->CreateExpression(*this, property, ValueLayer::Style);
+    Find(property)->StyleBinding->Apply();
+}
+
+void BindableObject::ClearStyleValue(const BindableProperty& property)
+{
+    Entry* entry = Find(property);
+    if (entry == nullptr) {
+        return;
+    }
+    entry->StyleBinding.reset();
+    if (!entry->HasStyle) {
+        return;
+    }
+    Value oldValue = Effective(*entry);
+    entry->Style = Value();
+    entry->HasStyle = false;
+    Commit(property, oldValue, true);
+}
+
+void BindableObject::ApplyContextBindings()
+{
+    // Applying a binding may add entries; walk by index over the entries present now.
+    std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+        Entry& entry = *entries_[i];
+        if (entry.Property == &BindingContextProperty) {
+            continue;
+        }
+        if (BindingExpression* binding = entry.ActiveBinding();
+            binding != nullptr && !binding->HasExplicitSource()) {
+            binding->Apply();
+        }
+    }
+}
+
+// [SECTION] Notification
+
+EventToken BindableObject::AddPropertyChanged(PropertyChangedHandler handler)
+{
+    EventToken token = detail::NextEventToken();
+    auto& list = handlers_->Depth > 0 ? handlers_->Pending : handlers_->Active;
+    list.push_back({ token, std::move(handler), false });
+    return token;
+}
+
+void BindableObject::RemovePropertyChanged(EventToken token)
+{
+    auto& handlers = *handlers_;
+    std::erase_if(
+        handlers.Pending, [token](const HandlerList::Handler& h) { return h.Token == token; });
+    if (handlers.Depth == 0) {
+        std::erase_if(
+            handlers.Active, [token](const HandlerList::Handler& h) { return h.Token == token; });
+        return;
+    }
+    for (auto& handler : handlers.Active) {
+        if (handler.Token == token) {
+            handler.Removed = true;
+            handlers.HasRemoved = true;
+            return;
+        }
+    }
+}
+
+void BindableObject::RaisePropertyChanged(const BindableProperty& property)
+{
+    auto& handlers = *handlers_;
+    if (handlers.Active.empty()) {
+        return;
+    }
+    PropertyChangedEventArgs args { property.PropertyName() };
+    ++handlers.Depth;
+    std::size_t count = handlers.Active.size();
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!handlers.Active[i].Removed) {
+                handlers.Active[i].Call(*this, args);
+            }
+        }
+    } catch (...) {
+        if (--handlers.Depth == 0) {
+            handlers.Settle();
+        }
+        throw;
+    }
+    if (--handlers.Depth == 0) {
+        handlers.Settle();
+    }
+}
+
+} // namespace tk

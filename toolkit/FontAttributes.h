@@ -1,0 +1,11 @@
+// Font attributes of text views and spans (flags: bold and italic may combine).
+#pragma once
+
+#include <boost/describe/enum.hpp>
+
+namespace tk {
+
+enum class FontAttributes { None = 0, Bold = 1, Italic = 2 };
+BOOST_DESCRIBE_ENUM(FontAttributes, None, Bold, Italic)
+
+} // namespace tk

@@ -1,0 +1,351 @@
+#include "toolkit/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <boost/core/demangle.hpp>
+#include <fmt/format.h>
+
+namespace tk {
+
+// [SECTION] Storage and identity
+
+void Value::StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer)
+{
+    Reset();
+    new (data_) std::shared_ptr<void>(std::move(pointer));
+    type_ = &type;
+}
+
+void Value::ThrowCast(const TypeInfo& wanted) const
+{
+    if (type_ == nullptr) {
+        detail::ThrowCastFromEmpty(wanted);
+    }
+    throw InvalidCastError(
+        "Unable to cast a value of type '" + type_->Name() + "' to type '" + wanted.Name() + "'.");
+}
+
+const std::string& Value::AsString() const
+{
+    if (type_ != &TypeOf<std::string>()) {
+        ThrowCast(TypeOf<std::string>());
+    }
+    return *static_cast<const std::string*>(SharedPointer().get());
+}
+
+std::shared_ptr<Object> Value::AsObject() const
+{
+    if (type_ == nullptr || !type_->IsObject()) {
+        return nullptr;
+    }
+    return std::shared_ptr<Object>(SharedPointer(), static_cast<Object*>(SharedPointer().get()));
+}
+
+const void* Value::Instance() const
+{
+    if (type_ == nullptr) {
+        return nullptr;
+    }
+    return type_->Storage() == StorageKind::Shared ? SharedPointer().get()
+                                                   : static_cast<const void*>(data_);
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (type_ != other.type_) {
+        return false;
+    }
+    if (type_ == nullptr) {
+        return true;
+    }
+    return type_->Equals != nullptr ? type_->Equals(*this, other) : SameObject(other);
+}
+
+bool Value::SameObject(const Value& other) const
+{
+    if (type_ != other.type_) {
+        return false;
+    }
+    if (type_ == nullptr) {
+        return true;
+    }
+    if (type_->Storage() == StorageKind::Shared) {
+        return SharedPointer().get() == other.SharedPointer().get();
+    }
+    return type_->Equals(*this, other);
+}
+
+std::string Value::ToString() const
+{
+    if (type_ == nullptr) {
+        return {};
+    }
+    return type_->ToText ? type_->ToText(*this) : type_->Name();
+}
+
+// [SECTION] Ordering and conversion
+
+namespace {
+
+std::optional<double> AsNumber(const Value& value)
+{
+    const TypeInfo* type = value.Type();
+    if (type == &TypeOf<std::int32_t>()) {
+        return value.LoadInline<std::int32_t>();
+    }
+    if (type == &TypeOf<std::int64_t>()) {
+        return static_cast<double>(value.LoadInline<std::int64_t>());
+    }
+    if (type == &TypeOf<double>()) {
+        return value.LoadInline<double>();
+    }
+    return std::nullopt;
+}
+
+template <class T> int ThreeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+int Value::Compare(const Value& a, const Value& b)
+{
+    if (a.IsEmpty() || b.IsEmpty()) {
+        return a.IsEmpty() ? (b.IsEmpty() ? 0 : -1) : 1;
+    }
+    if (a.type_ == b.type_) {
+        if (a.type_ == &TypeOf<std::int32_t>()) {
+            return ThreeWay(a.LoadInline<std::int32_t>(), b.LoadInline<std::int32_t>());
+        }
+        if (a.type_ == &TypeOf<std::string>()) {
+            int result = a.AsString().compare(b.AsString());
+            return result < 0 ? -1 : (result > 0 ? 1 : 0);
+        }
+        if (a.type_->Compare != nullptr) {
+            return a.type_->Compare(a, b);
+        }
+    } else if (a.type_->IsNumeric() && b.type_->IsNumeric()) {
+        return ThreeWay(*AsNumber(a), *AsNumber(b));
+    }
+    throw ArgumentError("Values of type '" + a.type_->Name() + "' and '" + b.type_->Name()
+        + "' cannot be compared.");
+}
+
+std::optional<Value> Value::ConvertTo(const TypeInfo& target) const
+{
+    if (type_ == nullptr || target.IsAssignableFrom(*type_)) {
+        return *this;
+    }
+    if (&target == &TypeOf<std::string>()) {
+        return Value(ToString());
+    }
+    if (type_->IsNumeric() && target.IsNumeric()) {
+        double number = *AsNumber(*this);
+        if (&target == &TypeOf<double>()) {
+            return Value(number);
+        }
+        if (std::isnan(number)) {
+            return std::nullopt;
+        }
+        double rounded = std::nearbyint(number);
+        if (&target == &TypeOf<std::int32_t>()) {
+            if (rounded < std::numeric_limits<std::int32_t>::min()
+                || rounded > std::numeric_limits<std::int32_t>::max()) {
+                return std::nullopt;
+            }
+            return Value(static_cast<std::int32_t>(rounded));
+        }
+        if (&target == &TypeOf<std::int64_t>() && std::abs(rounded) < 9.2e18) {
+            return Value(static_cast<std::int64_t>(rounded));
+        }
+        return std::nullopt;
+    }
+    if (type_ == &TypeOf<std::string>() && target.FromText) {
+        try {
+            Value converted = target.FromText(AsString());
+            if (converted.IsEmpty() || target.IsAssignableFrom(*converted.Type())) {
+                return converted;
+            }
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// [SECTION] Built-in type descriptors
+
+namespace detail {
+
+TypeInfo& MakeValueType(const char* name, StorageKind storage)
+{
+    return *new TypeInfo(name, storage);
+}
+
+void ThrowCastFromEmpty(const TypeInfo& wanted)
+{
+    throw InvalidCastError("An empty value cannot be read as type '" + wanted.Name() + "'.");
+}
+
+std::string DemangledName(const char* mangled)
+{
+    return boost::core::demangle(mangled);
+}
+
+bool EqualsIdentity(const Value& a, const Value& b)
+{
+    return a.SameObject(b);
+}
+
+std::string TypeNameText(const Value& value)
+{
+    return value.Type()->Name();
+}
+
+TypeInfo& MakeRecordType(const char* name)
+{
+    auto& type = MakeValueType(name, StorageKind::Shared);
+    type.Equals = &EqualsIdentity;
+    type.ToText = &TypeNameText;
+    return type;
+}
+
+TypeInfo& MakeListType(const char* name, const TypeInfo&)
+{
+    auto& type = MakeValueType(name, StorageKind::Shared);
+    type.Equals = &EqualsIdentity;
+    type.ToText = &TypeNameText;
+    return type;
+}
+
+TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members)
+{
+    auto& type = MakeValueType(name, StorageKind::Inline);
+    type.MarkEnum();
+    auto shared
+        = std::make_shared<std::vector<std::pair<std::string, std::int32_t>>>(std::move(members));
+    type.Equals = &EqualsInline<std::int32_t>;
+    type.Compare = [](const Value& a, const Value& b) {
+        return ThreeWay(a.LoadInline<std::int32_t>(), b.LoadInline<std::int32_t>());
+    };
+    type.ToText = [shared](const Value& value) {
+        auto number = value.LoadInline<std::int32_t>();
+        for (const auto& [name, member] : *shared) {
+            if (member == number) {
+                return name;
+            }
+        }
+        return std::to_string(number);
+    };
+    type.FromText = [shared, &type](std::string_view text) -> Value {
+        Value result;
+        for (const auto& [name, member] : *shared) {
+            if (name == text) {
+                result.StoreInline(type, member);
+                return result;
+            }
+        }
+        std::int32_t number = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec == std::errc() && end == text.data() + text.size()) {
+            result.StoreInline(type, number);
+            return result;
+        }
+        throw ArgumentError("'" + std::string(text) + "' is not a member of " + type.Name() + ".");
+    };
+    return type;
+}
+
+template <class T> Value ParseNumber(std::string_view text, const char* typeName)
+{
+    T number {};
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && trimmed.front() == ' ') {
+        trimmed.remove_prefix(1);
+    }
+    while (!trimmed.empty() && trimmed.back() == ' ') {
+        trimmed.remove_suffix(1);
+    }
+    if (!trimmed.empty() && trimmed.front() == '+') {
+        trimmed.remove_prefix(1);
+    }
+    auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    if (ec == std::errc::result_out_of_range) {
+        throw OverflowError(
+            "Value was either too large or too small for " + std::string(typeName) + ".");
+    }
+    if (ec != std::errc() || end != trimmed.data() + trimmed.size() || trimmed.empty()) {
+        throw ArgumentError("Input string '" + std::string(text)
+            + "' was not in a correct format for " + std::string(typeName) + ".");
+    }
+    return Value(number);
+}
+
+template <class T> TypeInfo& MakeScalarType(const char* name)
+{
+    auto& type = MakeValueType(name, StorageKind::Inline);
+    type.Equals = &EqualsInline<T>;
+    type.Compare = [](const Value& a, const Value& b) {
+        return ThreeWay(a.LoadInline<T>(), b.LoadInline<T>());
+    };
+    type.ToText = [](const Value& value) { return fmt::format("{}", value.LoadInline<T>()); };
+    if constexpr (std::is_same_v<T, bool>) {
+        type.ToText = [](const Value& value) {
+            return std::string(value.LoadInline<bool>() ? "True" : "False");
+        };
+        type.FromText = [](std::string_view text) -> Value {
+            if (text == "True" || text == "true") {
+                return Value(true);
+            }
+            if (text == "False" || text == "false") {
+                return Value(false);
+            }
+            throw ArgumentError(
+                "String '" + std::string(text) + "' was not recognized as a valid Boolean.");
+        };
+    } else {
+        type.MarkNumeric();
+        type.FromText = [name](std::string_view text) { return ParseNumber<T>(text, name); };
+    }
+    return type;
+}
+
+} // namespace detail
+
+template <> const TypeInfo& InlineScalarTraits<bool>::Type()
+{
+    static TypeInfo& info = detail::MakeScalarType<bool>("Boolean");
+    return info;
+}
+template <> const TypeInfo& InlineScalarTraits<std::int32_t>::Type()
+{
+    static TypeInfo& info = detail::MakeScalarType<std::int32_t>("Int32");
+    return info;
+}
+template <> const TypeInfo& InlineScalarTraits<std::int64_t>::Type()
+{
+    static TypeInfo& info = detail::MakeScalarType<std::int64_t>("Int64");
+    return info;
+}
+template <> const TypeInfo& InlineScalarTraits<double>::Type()
+{
+    static TypeInfo& info = detail::MakeScalarType<double>("Double");
+    return info;
+}
+
+const TypeInfo& ValueTraits<std::string>::Type()
+{
+    static TypeInfo& info = []() -> TypeInfo& {
+        auto& type = detail::MakeValueType("String", StorageKind::Shared);
+        type.Equals = [](const Value& a, const Value& b) { return a.AsString() == b.AsString(); };
+        type.ToText = [](const Value& value) { return value.AsString(); };
+        type.FromText = [](std::string_view text) { return Value(std::string(text)); };
+        return type;
+    }();
+    return info;
+}
+
+} // namespace tk

@@ -1,0 +1,489 @@
+// Value: the toolkit's "any object". Empty, or one value of a registered type: small value
+// types inline, text, boxed value types, objects and records behind a shared pointer.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <boost/describe.hpp>
+#include <boost/mp11.hpp>
+
+#include "toolkit/Errors.h"
+#include "toolkit/Object.h"
+#include "toolkit/TypeInfo.h"
+
+namespace tk {
+
+template <class T, class Enable = void> struct ValueTraits;
+
+/// Specialise with `static TypeInfo& Make();` (defined once in a source file) to register a
+/// value type; small trivially copyable types are stored inline, others boxed.
+template <class T> struct TypeDescriptor;
+
+class Value {
+public:
+    Value() noexcept = default;
+    Value(std::nullptr_t) noexcept { }
+    template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, Value>) Value(
+        T&& value) // NOLINT(google-explicit-constructor): Value converts from any registered type
+    {
+        ValueTraits<std::remove_cvref_t<T>>::Store(*this, std::forward<T>(value));
+    }
+
+    Value(const Value& other) { CopyFrom(other); }
+    Value(Value&& other) noexcept { MoveFrom(other); }
+    Value& operator=(const Value& other)
+    {
+        if (this != &other) {
+            Reset();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            MoveFrom(other);
+        }
+        return *this;
+    }
+    ~Value() { Reset(); }
+
+    bool HasValue() const { return type_ != nullptr; }
+    bool IsEmpty() const { return type_ == nullptr; }
+    /// The run-time type (for objects their most derived type); nullptr when empty.
+    const TypeInfo* Type() const { return type_; }
+
+    template <class T> bool Is() const { return ValueTraits<T>::Matches(*this); }
+    /// Reads the value as T; throws InvalidCastError when it holds another type. Reference
+    /// types (shared pointers, optionals) pass an empty value through as null.
+    template <class T> T As() const { return ValueTraits<T>::Load(*this); }
+    /// The text held; throws InvalidCastError when the value is not text.
+    const std::string& AsString() const;
+    /// The object held, or null when the value is empty or not an object.
+    std::shared_ptr<Object> AsObject() const;
+    /// The instance for property and indexer lookup (see PropertyInfo).
+    const void* Instance() const;
+
+    /// Equality as the held type defines it; an empty value equals only an empty value.
+    bool operator==(const Value& other) const;
+    /// Reference identity for objects, records, text and boxed values; equality for inline values.
+    bool SameObject(const Value& other) const;
+    /// The text form; empty text for an empty value.
+    std::string ToString() const;
+    /// The default ordering: empty first, numbers numerically, text and dates naturally;
+    /// throws ArgumentError for values that cannot be compared with each other.
+    static int Compare(const Value& a, const Value& b);
+
+    /// Converts to `target` as bindings and markup do: numbers between numeric types, any value
+    /// to text, text through the target's converter. Returns nothing when it cannot.
+    std::optional<Value> ConvertTo(const TypeInfo& target) const;
+
+    // Storage access for ValueTraits specialisations.
+    template <class T> void StoreInline(const TypeInfo& type, const T& value)
+    {
+        static_assert(sizeof(T) <= sizeof(data_) && std::is_trivially_copyable_v<T>);
+        Reset();
+        std::memcpy(data_, &value, sizeof(T));
+        type_ = &type;
+    }
+    void StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer);
+    template <class T> T LoadInline() const
+    {
+        T result;
+        std::memcpy(&result, data_, sizeof(T));
+        return result;
+    }
+    const std::shared_ptr<void>& SharedPointer() const
+    {
+        return *std::launder(reinterpret_cast<const std::shared_ptr<void>*>(data_));
+    }
+    [[noreturn]] void ThrowCast(const TypeInfo& wanted) const;
+
+private:
+    void Reset() noexcept
+    {
+        if (type_ != nullptr && type_->Storage() == StorageKind::Shared) {
+            std::launder(reinterpret_cast<std::shared_ptr<void>*>(data_))->~shared_ptr();
+        }
+        type_ = nullptr;
+    }
+    void CopyFrom(const Value& other)
+    {
+        if (other.type_ != nullptr && other.type_->Storage() == StorageKind::Shared) {
+            new (data_) std::shared_ptr<void>(other.SharedPointer());
+        } else {
+            std::memcpy(data_, other.data_, sizeof(data_));
+        }
+        type_ = other.type_;
+    }
+    void MoveFrom(Value& other) noexcept
+    {
+        // A shared_ptr is trivially relocatable in practice, but move it properly.
+        if (other.type_ != nullptr && other.type_->Storage() == StorageKind::Shared) {
+            auto* source = std::launder(reinterpret_cast<std::shared_ptr<void>*>(other.data_));
+            new (data_) std::shared_ptr<void>(std::move(*source));
+            source->~shared_ptr();
+        } else {
+            std::memcpy(data_, other.data_, sizeof(data_));
+        }
+        type_ = other.type_;
+        other.type_ = nullptr;
+    }
+
+    const TypeInfo* type_ = nullptr;
+    alignas(8) unsigned char data_[16] {};
+};
+
+/// The descriptor of T's type.
+template <class T> const TypeInfo& TypeOf()
+{
+    return ValueTraits<std::remove_cvref_t<T>>::Type();
+}
+
+namespace detail {
+TypeInfo& MakeValueType(const char* name, StorageKind storage);
+[[noreturn]] void ThrowCastFromEmpty(const TypeInfo& wanted);
+std::string DemangledName(const char* mangled);
+
+template <class T> bool EqualsInline(const Value& a, const Value& b)
+{
+    return a.LoadInline<T>() == b.LoadInline<T>();
+}
+template <class T> bool EqualsBoxed(const Value& a, const Value& b)
+{
+    return *static_cast<const T*>(a.Instance()) == *static_cast<const T*>(b.Instance());
+}
+bool EqualsIdentity(const Value& a, const Value& b);
+std::string TypeNameText(const Value& value);
+} // namespace detail
+
+// [SECTION] Built-in scalar types
+
+template <class T> struct InlineScalarTraits {
+    static void Store(Value& value, T v) { value.StoreInline(Type(), v); }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static T Load(const Value& value)
+    {
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        return value.LoadInline<T>();
+    }
+    static const TypeInfo& Type();
+};
+
+template <> struct ValueTraits<bool> : InlineScalarTraits<bool> {
+};
+template <> struct ValueTraits<std::int32_t> : InlineScalarTraits<std::int32_t> {
+};
+template <> struct ValueTraits<std::int64_t> : InlineScalarTraits<std::int64_t> {
+};
+template <> struct ValueTraits<double> : InlineScalarTraits<double> {
+};
+
+template <> struct ValueTraits<std::string> {
+    static void Store(Value& value, std::string text)
+    {
+        value.StoreShared(Type(), std::make_shared<std::string>(std::move(text)));
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static std::string Load(const Value& value) { return value.AsString(); }
+    static const TypeInfo& Type();
+};
+template <> struct ValueTraits<std::string_view> {
+    static void Store(Value& value, std::string_view text)
+    {
+        ValueTraits<std::string>::Store(value, std::string(text));
+    }
+    static const TypeInfo& Type() { return ValueTraits<std::string>::Type(); }
+};
+template <> struct ValueTraits<const char*> {
+    static void Store(Value& value, const char* text)
+    {
+        ValueTraits<std::string>::Store(value, std::string(text));
+    }
+    static const TypeInfo& Type() { return ValueTraits<std::string>::Type(); }
+};
+template <std::size_t N> struct ValueTraits<char[N]> {
+    static void Store(Value& value, const char* text)
+    {
+        ValueTraits<std::string>::Store(value, std::string(text));
+    }
+    static const TypeInfo& Type() { return ValueTraits<std::string>::Type(); }
+};
+
+template <> struct ValueTraits<Value> {
+    static bool Matches(const Value&) { return true; }
+    static Value Load(const Value& value) { return value; }
+    static const TypeInfo& Type() { return TypeInfo::Any(); }
+};
+
+// [SECTION] Registered value types (colours, thicknesses, dates, enums, ...)
+
+template <class T>
+concept RegisteredValueType = requires
+{
+    TypeDescriptor<T>::Make();
+};
+
+template <RegisteredValueType T> struct ValueTraits<T> {
+    static constexpr bool IsInline = sizeof(T) <= 16 && std::is_trivially_copyable_v<T>;
+
+    static void Store(Value& value, const T& v)
+    {
+        if constexpr (IsInline) {
+            value.StoreInline(Type(), v);
+        } else {
+            value.StoreShared(Type(), std::make_shared<T>(v));
+        }
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static T Load(const Value& value)
+    {
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        if constexpr (IsInline) {
+            return value.LoadInline<T>();
+        } else {
+            return *static_cast<const T*>(value.Instance());
+        }
+    }
+    static const TypeInfo& Type()
+    {
+        static TypeInfo& info = TypeDescriptor<T>::Make();
+        return info;
+    }
+};
+
+namespace detail {
+TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members);
+}
+
+/// Enums described with BOOST_DESCRIBE_ENUM: stored inline, text form is the member name,
+/// converted from text by member name or number.
+template <class E>
+requires std::is_enum_v<E> && boost::describe::has_describe_enumerators<
+    E>::value struct ValueTraits<E> {
+    static void Store(Value& value, E v)
+    {
+        value.StoreInline(Type(), static_cast<std::int32_t>(v));
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static E Load(const Value& value)
+    {
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        return static_cast<E>(value.LoadInline<std::int32_t>());
+    }
+    static const TypeInfo& Type()
+    {
+        static TypeInfo& info = []() -> TypeInfo& {
+            std::vector<std::pair<std::string, std::int32_t>> members;
+            boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>(
+                [&](auto d) { members.emplace_back(d.name, static_cast<std::int32_t>(d.value)); });
+            return detail::MakeEnumType(
+                DemangledName(typeid(E).name()).c_str(), std::move(members));
+        }();
+        return info;
+    }
+
+private:
+    static std::string DemangledName(const char* mangled) { return detail::DemangledName(mangled); }
+};
+
+// [SECTION] Objects and records
+
+template <class T>
+struct ValueTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    using Stored = std::remove_const_t<T>;
+    static void Store(Value& value, const std::shared_ptr<T>& object)
+    {
+        if (!object) {
+            value = Value();
+            return;
+        }
+        auto* base = const_cast<Object*>(static_cast<const Object*>(object.get()));
+        value.StoreShared(object->GetType(), std::shared_ptr<void>(object, base));
+    }
+    static bool Matches(const Value& value)
+    {
+        return value.Type() != nullptr && Stored::StaticType().IsAssignableFrom(*value.Type());
+    }
+    static std::shared_ptr<T> Load(const Value& value)
+    {
+        if (value.IsEmpty()) {
+            return nullptr;
+        }
+        if (!Matches(value)) {
+            value.ThrowCast(Stored::StaticType());
+        }
+        auto object = value.AsObject();
+        return std::static_pointer_cast<T>(std::dynamic_pointer_cast<Stored>(object));
+    }
+    static const TypeInfo& Type() { return Stored::StaticType(); }
+};
+
+namespace detail {
+TypeInfo& MakeRecordType(const char* name);
+TypeInfo& MakeListType(const char* name, const TypeInfo& indexType);
+} // namespace detail
+
+/// Plain record structs described with BOOST_DESCRIBE_STRUCT: held by shared pointer with
+/// reference identity; every described member is a read/write property by its name.
+template <class T>
+requires boost::describe::has_describe_members<std::remove_const_t<T>>::value struct ValueTraits<
+    std::shared_ptr<T>> {
+    using Stored = std::remove_const_t<T>;
+    static void Store(Value& value, const std::shared_ptr<T>& record)
+    {
+        if (!record) {
+            value = Value();
+            return;
+        }
+        value.StoreShared(
+            Type(), std::const_pointer_cast<Stored>(std::shared_ptr<const Stored>(record)));
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static std::shared_ptr<T> Load(const Value& value)
+    {
+        if (value.IsEmpty()) {
+            return nullptr;
+        }
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        return std::static_pointer_cast<Stored>(value.SharedPointer());
+    }
+    static const TypeInfo& Type()
+    {
+        static TypeInfo& info = []() -> TypeInfo& {
+            TypeInfo& type
+                = detail::MakeRecordType(detail::DemangledName(typeid(Stored).name()).c_str());
+            using Members = boost::describe::describe_members<Stored, boost::describe::mod_public>;
+            boost::mp11::mp_for_each<Members>([&](auto member) {
+                using MemberType
+                    = std::remove_cvref_t<decltype(std::declval<Stored&>().*member.pointer)>;
+                PropertyInfo property;
+                property.Name = member.name;
+                property.Type = &TypeOf<MemberType>();
+                property.Get = [](const void* self) {
+                    return Value(static_cast<const Stored*>(self)->*decltype(member)::pointer);
+                };
+                property.Set = [](void* self, const Value& v) {
+                    static_cast<Stored*>(self)->*decltype(member)::pointer = v.As<MemberType>();
+                };
+                type.AddProperty(std::move(property));
+            });
+            return type;
+        }();
+        return info;
+    }
+};
+
+template <class T> struct ValueTraits<std::optional<T>> {
+    static void Store(Value& value, const std::optional<T>& v)
+    {
+        if (v) {
+            value = Value(*v);
+        } else {
+            value = Value();
+        }
+    }
+    static bool Matches(const Value& value)
+    {
+        return value.IsEmpty() || ValueTraits<T>::Matches(value);
+    }
+    static std::optional<T> Load(const Value& value)
+    {
+        if (value.IsEmpty()) {
+            return std::nullopt;
+        }
+        return ValueTraits<T>::Load(value);
+    }
+    static const TypeInfo& Type() { return TypeOf<T>(); }
+};
+
+/// Standard containers held by a record: boxed, read-only, with an integer (vector) or text
+/// (map) indexer that ValuePath-style lookups use.
+template <class T> struct ValueTraits<std::vector<T>> {
+    static void Store(Value& value, std::vector<T> items)
+    {
+        value.StoreShared(Type(), std::make_shared<std::vector<T>>(std::move(items)));
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static std::vector<T> Load(const Value& value)
+    {
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        return *static_cast<const std::vector<T>*>(value.Instance());
+    }
+    static const TypeInfo& Type()
+    {
+        static TypeInfo& info = []() -> TypeInfo& {
+            TypeInfo& type = detail::MakeListType(
+                ("std::vector<" + TypeOf<T>().Name() + ">").c_str(), TypeOf<std::int32_t>());
+            type.SetIndexer({ &TypeOf<std::int32_t>(), [](const void* self, const Value& index) {
+                                 const auto& items = *static_cast<const std::vector<T>*>(self);
+                                 auto i = index.As<std::int32_t>();
+                                 if (i < 0 || static_cast<std::size_t>(i) >= items.size()) {
+                                     throw IndexOutOfRangeError(
+                                         "Index was outside the bounds of the list.");
+                                 }
+                                 return Value(items[static_cast<std::size_t>(i)]);
+                             } });
+            return type;
+        }();
+        return info;
+    }
+};
+
+template <class T> struct ValueTraits<std::map<std::string, T>> {
+    using Map = std::map<std::string, T>;
+    static void Store(Value& value, Map items)
+    {
+        value.StoreShared(Type(), std::make_shared<Map>(std::move(items)));
+    }
+    static bool Matches(const Value& value) { return value.Type() == &Type(); }
+    static Map Load(const Value& value)
+    {
+        if (!Matches(value)) {
+            value.ThrowCast(Type());
+        }
+        return *static_cast<const Map*>(value.Instance());
+    }
+    static const TypeInfo& Type()
+    {
+        static TypeInfo& info = []() -> TypeInfo& {
+            TypeInfo& type = detail::MakeListType(
+                ("std::map<std::string, " + TypeOf<T>().Name() + ">").c_str(),
+                TypeOf<std::string>());
+            type.SetIndexer({ &TypeOf<std::string>(), [](const void* self, const Value& index) {
+                                 const auto& items = *static_cast<const Map*>(self);
+                                 auto it = items.find(index.AsString());
+                                 if (it == items.end()) {
+                                     throw KeyNotFoundError("The given key '" + index.AsString()
+                                         + "' was not present in the dictionary.");
+                                 }
+                                 return Value(it->second);
+                             } });
+            return type;
+        }();
+        return info;
+    }
+};
+
+} // namespace tk
