@@ -1,0 +1,66 @@
+// The platform seam: everything the toolkit needs that only a platform can do. The headless
+// platform (tests) and the Qt platform implement it; Platform::Current() is the one in use.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/describe/enum.hpp>
+
+#include "toolkit/Font.h"
+#include "toolkit/Geometry.h"
+#include "toolkit/LineBreakMode.h"
+
+namespace tk {
+
+class ImageSource;
+class Page;
+class VisualElement;
+
+enum class TargetIdiom { Unsupported, Phone, Tablet, Desktop };
+BOOST_DESCRIBE_ENUM(TargetIdiom, Unsupported, Phone, Tablet, Desktop)
+
+class IPlatform {
+public:
+    virtual ~IPlatform() = default;
+
+    /// The size `text` takes in `font` within `widthConstraint` (Unbounded for none).
+    virtual Size MeasureText(
+        std::string_view text, const Font& font, double widthConstraint, LineBreakMode mode)
+        = 0;
+    /// The natural size of a decoded image, or nothing when it cannot be decoded.
+    virtual std::optional<Size> MeasureImage(const ImageSource& source) = 0;
+
+    /// Queues `step` to run on the UI thread in a later turn. Safe from any thread.
+    virtual void BeginInvokeOnMainThread(std::function<void()> step) = 0;
+    /// Calls `tick` on the UI thread every `interval` until it returns false.
+    virtual void StartTimer(std::chrono::milliseconds interval, std::function<bool()> tick) = 0;
+
+    /// Shows an alert over `page` (title, message, dismiss caption). Returns at once; the
+    /// alert is dismissed by the user.
+    virtual void DisplayAlert(
+        Page& page, const std::string& title, const std::string& message, const std::string& cancel)
+        = 0;
+    /// Gives `element` the input focus; false when it cannot take it.
+    virtual bool RequestFocus(VisualElement& element) = 0;
+    /// Shows `page` as the application's main page (or nothing).
+    virtual void PresentMainPage(const std::shared_ptr<Page>& page) = 0;
+    /// The measure of some element became invalid; the platform lays the tree out again soon.
+    virtual void RequestLayout(VisualElement& element) = 0;
+    virtual TargetIdiom Idiom() const = 0;
+};
+
+class Platform {
+public:
+    /// The platform in use; throws InvalidOperationError when none was installed.
+    static IPlatform& Current();
+    static bool HasCurrent();
+    /// Installs the platform (the host at start-up, a test fixture); null removes it.
+    static void Set(std::shared_ptr<IPlatform> platform);
+};
+
+} // namespace tk

@@ -1,0 +1,72 @@
+#include "toolkit/View.h"
+
+#include <algorithm>
+
+namespace tk {
+
+const BindableProperty& View::MarginProperty = BindableProperty::Create({ .Name = "Margin",
+    .ReturnType = &TypeOf<Thickness>(),
+    .DeclaringType = &View::StaticType(),
+    .DefaultValue = Value(Thickness()) });
+const BindableProperty& View::HorizontalOptionsProperty
+    = BindableProperty::Create({ .Name = "HorizontalOptions",
+        .ReturnType = &TypeOf<LayoutOptions>(),
+        .DeclaringType = &View::StaticType(),
+        .DefaultValue = Value(LayoutOptions::Fill) });
+const BindableProperty& View::VerticalOptionsProperty
+    = BindableProperty::Create({ .Name = "VerticalOptions",
+        .ReturnType = &TypeOf<LayoutOptions>(),
+        .DeclaringType = &View::StaticType(),
+        .DefaultValue = Value(LayoutOptions::Fill) });
+
+void View::AddGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    if (!recognizer) {
+        throw ArgumentError("A gesture recognizer must not be null.");
+    }
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->SetParent(this);
+}
+
+void View::RemoveGestureRecognizer(const GestureRecognizer& recognizer)
+{
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+        [&](const auto& r) { return r.get() == &recognizer; });
+    if (it != gestureRecognizers_.end()) {
+        (*it)->SetParent(nullptr);
+        gestureRecognizers_.erase(it);
+    }
+}
+
+void View::ClearGestureRecognizers()
+{
+    for (const auto& recognizer : gestureRecognizers_) {
+        recognizer->SetParent(nullptr);
+    }
+    gestureRecognizers_.clear();
+}
+
+void View::SendTap()
+{
+    if (!IsEnabled()) {
+        return;
+    }
+    // A handler may change the recognisers; deliver to those present now.
+    auto recognizers = gestureRecognizers_;
+    for (const auto& recognizer : recognizers) {
+        if (auto* tap = dynamic_cast<TapGestureRecognizer*>(recognizer.get())) {
+            tap->SendTapped(*this);
+        }
+    }
+}
+
+void View::OnPropertyChanged(const BindableProperty& property)
+{
+    VisualElement::OnPropertyChanged(property);
+    if (&property == &MarginProperty || &property == &HorizontalOptionsProperty
+        || &property == &VerticalOptionsProperty) {
+        InvalidateMeasure();
+    }
+}
+
+} // namespace tk

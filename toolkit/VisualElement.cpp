@@ -1,0 +1,154 @@
+#include "toolkit/VisualElement.h"
+
+#include <cmath>
+
+#include "toolkit/IPlatform.h"
+#include "toolkit/ResourceDictionary.h"
+#include "toolkit/Style.h"
+
+namespace tk {
+
+const BindableProperty& VisualElement::IsVisibleProperty
+    = BindableProperty::Create({ .Name = "IsVisible",
+        .ReturnType = &TypeOf<bool>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(true) });
+const BindableProperty& VisualElement::IsEnabledProperty
+    = BindableProperty::Create({ .Name = "IsEnabled",
+        .ReturnType = &TypeOf<bool>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(true) });
+const BindableProperty& VisualElement::BackgroundColorProperty
+    = BindableProperty::Create({ .Name = "BackgroundColor",
+        .ReturnType = &TypeOf<Color>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(Color::Default()) });
+const BindableProperty& VisualElement::WidthRequestProperty
+    = BindableProperty::Create({ .Name = "WidthRequest",
+        .ReturnType = &TypeOf<double>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(-1.0) });
+const BindableProperty& VisualElement::HeightRequestProperty
+    = BindableProperty::Create({ .Name = "HeightRequest",
+        .ReturnType = &TypeOf<double>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(-1.0) });
+const BindableProperty& VisualElement::StyleProperty = BindableProperty::Create({ .Name = "Style",
+    .ReturnType = &Style::StaticType(),
+    .DeclaringType = &VisualElement::StaticType(),
+    .PropertyChanged = &VisualElement::OnStyleChanged });
+const BindableProperty& VisualElement::IsFocusedProperty
+    = BindableProperty::Create({ .Name = "IsFocused",
+        .ReturnType = &TypeOf<bool>(),
+        .DeclaringType = &VisualElement::StaticType(),
+        .DefaultValue = Value(false) });
+
+bool VisualElement::Focus()
+{
+    return Platform::HasCurrent() && Platform::Current().RequestFocus(*this);
+}
+
+Size VisualElement::Measure(double widthConstraint, double heightConstraint)
+{
+    if (!IsVisible()) {
+        return {};
+    }
+    double widthRequest = WidthRequest();
+    double heightRequest = HeightRequest();
+    if (widthRequest >= 0 && heightRequest >= 0) {
+        return { widthRequest, heightRequest };
+    }
+    Size content = OnMeasure(widthRequest >= 0 ? widthRequest : widthConstraint,
+        heightRequest >= 0 ? heightRequest : heightConstraint);
+    return { widthRequest >= 0 ? widthRequest : content.Width,
+        heightRequest >= 0 ? heightRequest : content.Height };
+}
+
+void VisualElement::Layout(const Rect& bounds)
+{
+    bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+    bounds_ = bounds;
+    LayoutChildren(bounds.Width, bounds.Height);
+    if (resized) {
+        SizeChanged.Raise(*this, EventArgs::Empty);
+    }
+}
+
+void VisualElement::InvalidateMeasure()
+{
+    MeasureInvalidated.Raise(*this, EventArgs::Empty);
+    if (auto* parent = dynamic_cast<VisualElement*>(Parent())) {
+        parent->OnChildMeasureInvalidated();
+    } else if (Platform::HasCurrent()) {
+        Platform::Current().RequestLayout(*this);
+    }
+}
+
+Size VisualElement::OnMeasure(double, double)
+{
+    return {};
+}
+
+void VisualElement::LayoutChildren(double, double)
+{
+}
+
+void VisualElement::OnPropertyChanged(const BindableProperty& property)
+{
+    if (&property == &IsVisibleProperty || &property == &WidthRequestProperty
+        || &property == &HeightRequestProperty) {
+        InvalidateMeasure();
+    }
+}
+
+void VisualElement::OnStyleChanged(
+    BindableObject& bindable, const Value& oldValue, const Value& newValue)
+{
+    auto& element = static_cast<VisualElement&>(bindable);
+    if (auto old = oldValue.As<std::shared_ptr<tk::Style>>()) {
+        old->UnApply(element);
+    }
+    if (element.implicitStyle_) {
+        element.implicitStyle_->UnApply(element);
+        element.implicitStyle_.reset();
+    }
+    if (auto style = newValue.As<std::shared_ptr<tk::Style>>()) {
+        style->Apply(element);
+    } else {
+        element.ApplyImplicitStyle();
+    }
+}
+
+void VisualElement::OnResourcesChanged()
+{
+    if (!Style()) {
+        ApplyImplicitStyle();
+    }
+}
+
+void VisualElement::ApplyImplicitStyle()
+{
+    std::shared_ptr<tk::Style> found;
+    for (const TypeInfo* type = &GetType(); type != nullptr && !found; type = type->Base()) {
+        if (auto value = TryFindResourceAbove(ResourceDictionary::ImplicitStyleKey(*type))) {
+            auto style = value->Is<std::shared_ptr<tk::Style>>()
+                ? value->As<std::shared_ptr<tk::Style>>()
+                : nullptr;
+            if (style && (type == &GetType() || style->ApplyToDerivedTypes)) {
+                found = style;
+            }
+        }
+    }
+    if (found == implicitStyle_) {
+        return;
+    }
+    if (implicitStyle_) {
+        implicitStyle_->UnApply(*this);
+    }
+    implicitStyle_ = found;
+    if (implicitStyle_) {
+        implicitStyle_->Apply(*this);
+    }
+}
+
+} // namespace tk
