@@ -150,13 +150,14 @@ MemberResult ReadRawJson(od::value& value, std::optional<std::string>& field)
         break;
     }
     default:
-        raw = TrimTrailingSpace(value.raw_json_token());
+        raw = value.raw_json_token();
         break;
     }
     if (error) {
         return Outcome(error);
     }
-    field.emplace(raw);
+    // The parser's raw text runs on to the next token; the member's text ends before.
+    field.emplace(TrimTrailingSpace(raw));
     return MemberResult::Read;
 }
 

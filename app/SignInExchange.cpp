@@ -50,10 +50,11 @@ SignInAnswer SignInExchange::CheckAnswer(std::string_view answer)
 {
     std::string cleaned(answer);
     RE2::GlobalReplace(&cleaned, CleanupPattern(), "");
-    if (cleaned == RejectionMarker) {
+    // Compared after trimming, so a refusal with stray spaces never reads as a name.
+    std::string name = DataService::NormaliseQueryText(cleaned);
+    if (name == RejectionMarker) {
         return { SignInOutcome::Refused, {} };
     }
-    std::string name = DataService::NormaliseQueryText(cleaned);
     if (!RE2::FullMatch(answer, AnswerShape()) || name.empty()) {
         return { SignInOutcome::Unreadable, {} };
     }

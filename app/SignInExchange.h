@@ -33,8 +33,9 @@ public:
     static std::string Address();
     /// Prefix, the normalised code as a JSON string, suffix: no code can change the body's shape.
     static std::string BuildBody(std::string_view code);
-    /// Reads an answer: accepted with the name, refused when the cleaned answer is the rejection
-    /// marker, unreadable when it is not a sign-in answer or names nobody.
+    /// Reads an answer: the matches of the cleanup pattern are removed and the rest trimmed;
+    /// refused when that is the rejection marker, unreadable when the answer is not a sign-in
+    /// answer or names nobody, else accepted with that name.
     static SignInAnswer CheckAnswer(std::string_view answer);
 };
 
