@@ -90,7 +90,7 @@ BindableObject::Entry& BindableObject::FindOrAdd(const BindableProperty& propert
     return *entries_.back();
 }
 
-Value BindableObject::Effective(const Entry& entry) const
+const Value& BindableObject::Effective(const Entry& entry) const
 {
     if (entry.HasLocal) {
         return entry.Local;
@@ -141,10 +141,26 @@ bool BindableObject::IsSet(const BindableProperty& property) const
 
 void BindableObject::SetValue(const BindableProperty& property, const Value& value)
 {
-    if (Entry* entry = Find(property); entry != nullptr && entry->LocalBinding) {
-        auto mode = entry->LocalBinding->Mode();
-        if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
-            entry->LocalBinding.reset();
+    Entry* entry = Find(property);
+    if (entry != nullptr) {
+        if (entry->LocalBinding) {
+            auto mode = entry->LocalBinding->Mode();
+            if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
+                entry->LocalBinding.reset();
+            }
+        }
+        // The common case: replacing a local value of the property's own type on a property
+        // without validation, coercion or bindings. Same steps as Store, fewer checks.
+        if (entry->HasLocal && !entry->LocalBinding && !entry->StyleBinding
+            && value.Type() == &property.ReturnType() && property.ValidateValue() == nullptr
+            && property.CoerceValue() == nullptr) {
+            if (entry->Local == value) {
+                return;
+            }
+            Value oldValue = std::move(entry->Local);
+            entry->Local = value;
+            Changed(*entry, oldValue, false);
+            return;
         }
     }
     Store(property, value, ValueLayer::Local, false);
@@ -159,31 +175,50 @@ void BindableObject::SetValueFromBinding(
 void BindableObject::Store(
     const BindableProperty& property, const Value& value, ValueLayer layer, bool fromBinding)
 {
-    Value accepted = property.Accept(value);
+    Value converted;
+    const Value* accepted = &value;
+    if (!property.AcceptsAsIs(value)) {
+        converted = property.Accept(value);
+        accepted = &converted;
+    }
     if (auto validate = property.ValidateValue();
-        validate != nullptr && !validate(*this, accepted)) {
+        validate != nullptr && !validate(*this, *accepted)) {
         throw ArgumentError("Value is an invalid value for " + property.PropertyName() + ".");
     }
     if (auto coerce = property.CoerceValue()) {
-        accepted = property.Accept(coerce(*this, accepted));
+        converted = property.Accept(coerce(*this, *accepted));
+        accepted = &converted;
     }
     Entry& entry = FindOrAdd(property);
-    Value oldValue = Effective(entry);
-    switch (layer) {
-    case ValueLayer::Local:
-        entry.Local = std::move(accepted);
-        entry.HasLocal = true;
-        break;
-    case ValueLayer::Style:
-        entry.Style = std::move(accepted);
-        entry.HasStyle = true;
-        break;
-    case ValueLayer::Inherited:
-        entry.Inherited = std::move(accepted);
-        entry.HasInherited = true;
-        break;
+    Value* slot = &entry.Local;
+    bool* has = &entry.HasLocal;
+    bool masked = false;
+    if (layer == ValueLayer::Style) {
+        slot = &entry.Style;
+        has = &entry.HasStyle;
+        masked = entry.HasLocal;
+    } else if (layer == ValueLayer::Inherited) {
+        slot = &entry.Inherited;
+        has = &entry.HasInherited;
+        masked = entry.HasLocal || entry.HasStyle;
     }
-    Commit(property, oldValue, fromBinding);
+    if (*has && !masked) {
+        // The slot is the value that shows: compare and replace in place.
+        if (*slot == *accepted) {
+            return;
+        }
+        Value oldValue = std::move(*slot);
+        *slot = *accepted;
+        Changed(entry, oldValue, fromBinding);
+        return;
+    }
+    Value oldValue = Effective(entry);
+    *slot = *accepted;
+    *has = true;
+    if (Effective(entry) == oldValue) {
+        return;
+    }
+    Changed(entry, oldValue, fromBinding);
 }
 
 void BindableObject::ClearValue(const BindableProperty& property)
@@ -202,22 +237,30 @@ void BindableObject::Commit(
     const BindableProperty& property, const Value& oldValue, bool fromBinding)
 {
     Entry* entry = Find(property);
-    Value newValue = Effective(*entry);
-    if (newValue == oldValue) {
+    if (Effective(*entry) == oldValue) {
         return;
     }
+    Changed(*entry, oldValue, fromBinding);
+}
+
+void BindableObject::Changed(Entry& entry, const Value& oldValue, bool fromBinding)
+{
+    // Entries are never removed, so `entry` stays valid while callbacks run.
+    const BindableProperty& property = *entry.Property;
     if (auto changed = property.PropertyChanged()) {
+        Value newValue = Effective(entry);
         changed(*this, oldValue, newValue);
     }
     OnPropertyChanged(property);
-    RaisePropertyChanged(property);
+    if (!handlers_->Active.empty()) {
+        RaisePropertyChanged(property);
+    }
     if (&property == &BindingContextProperty) {
         ApplyContextBindings();
         OnBindingContextChanged();
     }
     if (!fromBinding) {
-        entry = Find(property);
-        if (BindingExpression* binding = entry->ActiveBinding()) {
+        if (BindingExpression* binding = entry.ActiveBinding()) {
             auto mode = binding->Mode();
             if (mode == BindingMode::TwoWay || mode == BindingMode::OneWayToSource) {
                 binding->UpdateSource();
@@ -361,26 +404,30 @@ void BindableObject::RemovePropertyChanged(EventToken token)
 void BindableObject::RaisePropertyChanged(const BindableProperty& property)
 {
     auto& handlers = *handlers_;
-    if (handlers.Active.empty()) {
-        return;
-    }
     PropertyChangedEventArgs args { property.PropertyName() };
-    ++handlers.Depth;
-    std::size_t count = handlers.Active.size();
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!handlers.Active[i].Removed) {
-                handlers.Active[i].Call(*this, args);
+    // Handlers added while this runs wait in Pending; removed ones are only marked, so the
+    // vector does not move under the running loop.
+    struct DepthGuard {
+        HandlerList& List;
+        explicit DepthGuard(HandlerList& list)
+            : List(list)
+        {
+            ++List.Depth;
+        }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+        ~DepthGuard()
+        {
+            if (--List.Depth == 0 && (List.HasRemoved || !List.Pending.empty())) {
+                List.Settle();
             }
         }
-    } catch (...) {
-        if (--handlers.Depth == 0) {
-            handlers.Settle();
+    } guard(handlers);
+    const std::size_t count = handlers.Active.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!handlers.Active[i].Removed) {
+            handlers.Active[i].Call(*this, args);
         }
-        throw;
-    }
-    if (--handlers.Depth == 0) {
-        handlers.Settle();
     }
 }
 

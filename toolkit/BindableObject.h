@@ -77,10 +77,11 @@ private:
 
     Entry* Find(const BindableProperty& property) const;
     Entry& FindOrAdd(const BindableProperty& property);
-    Value Effective(const Entry& entry) const;
+    const Value& Effective(const Entry& entry) const;
     void Store(
         const BindableProperty& property, const Value& value, ValueLayer layer, bool fromBinding);
     void Commit(const BindableProperty& property, const Value& oldValue, bool fromBinding);
+    void Changed(Entry& entry, const Value& oldValue, bool fromBinding);
     void ApplyContextBindings();
     void RaisePropertyChanged(const BindableProperty& property);
 

@@ -13,6 +13,7 @@ std::atomic<std::uint32_t> nextId { 0 };
 BindableProperty::BindableProperty(Options options, bool attached)
     : options_(std::move(options))
     , attached_(attached)
+    , acceptsAny_(options_.ReturnType == &TypeInfo::Any())
     , id_(nextId.fetch_add(1))
 {
     if (options_.Name.empty() || options_.ReturnType == nullptr
@@ -33,6 +34,7 @@ const BindableProperty& BindableProperty::Create(Options options)
     info.Name = property->PropertyName();
     info.Type = &property->ReturnType();
     info.BindableHandle = property;
+    info.FromText = property->FromText();
     info.Get = [property](const void* self) {
         return static_cast<const BindableObject*>(static_cast<const Object*>(self))
             ->GetValue(*property);
@@ -51,6 +53,7 @@ const BindableProperty& BindableProperty::CreateAttached(Options options)
     info.Name = property->PropertyName();
     info.Type = &property->ReturnType();
     info.BindableHandle = property;
+    info.FromText = property->FromText();
     const_cast<TypeInfo&>(property->DeclaringType()).AddProperty(std::move(info));
     return *property;
 }

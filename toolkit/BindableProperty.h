@@ -34,6 +34,8 @@ public:
         BindingPropertyChangedDelegate PropertyChanged = nullptr;
         CoerceValueDelegate CoerceValue = nullptr;
         CreateDefaultValueDelegate DefaultValueCreator = nullptr;
+        /// A converter from text for this property alone (see PropertyInfo::FromText).
+        TypeInfo::FromTextFn FromText {};
     };
 
     /// Registers a property of DeclaringType, findable by name on that type.
@@ -58,17 +60,25 @@ public:
     CoerceValueDelegate CoerceValue() const { return options_.CoerceValue; }
     BindingPropertyChangedDelegate PropertyChanged() const { return options_.PropertyChanged; }
     CreateDefaultValueDelegate DefaultValueCreator() const { return options_.DefaultValueCreator; }
+    /// The property's own converter from text, or empty when its type's converter applies.
+    const TypeInfo::FromTextFn& FromText() const { return options_.FromText; }
 
     /// Checks and converts a value for storage: empty values pass, values of the return type
     /// (or a derived type) pass, numbers convert between numeric types; anything else throws
     /// ArgumentError.
     Value Accept(const Value& value) const;
+    /// True when Accept would return the value unchanged (the common, fast case).
+    bool AcceptsAsIs(const Value& value) const
+    {
+        return value.Type() == options_.ReturnType || value.IsEmpty() || acceptsAny_;
+    }
 
 private:
     BindableProperty(Options options, bool attached);
 
     Options options_;
     bool attached_;
+    bool acceptsAny_;
     std::uint32_t id_;
 };
 

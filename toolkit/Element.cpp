@@ -24,6 +24,11 @@ void Element::SetApplicationResourceLookup(std::optional<Value> (*lookup)(std::s
     applicationLookup = lookup;
 }
 
+std::optional<Value> Element::TryFindApplicationResource(std::string_view key)
+{
+    return applicationLookup != nullptr ? applicationLookup(key) : std::nullopt;
+}
+
 void Element::SetParent(Element* parent)
 {
     if (parent_ == parent) {

@@ -52,6 +52,8 @@ public:
     /// The resources consulted after the element tree (the application's); set by the
     /// application model.
     static void SetApplicationResourceLookup(std::optional<Value> (*lookup)(std::string_view key));
+    /// The application's resource under `key` (what lookups end with), or nothing.
+    static std::optional<Value> TryFindApplicationResource(std::string_view key);
 
 protected:
     /// Adopts a child: sets its parent (taking it from a previous container first) and its

@@ -27,6 +27,9 @@ struct PropertyInfo {
     std::function<void(void* self, const Value& value)> Set;
     /// Set for bindable properties, so bindings can listen by handle.
     const void* BindableHandle = nullptr;
+    /// The property's own converter from text (a font size that takes "Large" as well as
+    /// numbers); when set, markup uses it in place of the type's converter. May be empty.
+    std::function<Value(std::string_view)> FromText;
 };
 
 /// The single-index indexer of a type (lists by integer, text-keyed maps by text).
@@ -53,6 +56,8 @@ public:
     bool IsObject() const { return isObject_; }
     bool IsEnum() const { return isEnum_; }
     bool IsNumeric() const { return isNumeric_; }
+    /// True for inline types whose equal values have equal bytes (integers, booleans, enums).
+    bool BitwiseEquality() const { return bitwiseEquality_; }
 
     /// True when a value of `other` may be stored where this type is expected.
     bool IsAssignableFrom(const TypeInfo& other) const;
@@ -79,6 +84,7 @@ public:
     void MarkObject() { isObject_ = true; }
     void MarkEnum() { isEnum_ = true; }
     void MarkNumeric() { isNumeric_ = true; }
+    void MarkBitwiseEquality() { bitwiseEquality_ = true; }
 
     /// The type that accepts every value ("any object").
     static const TypeInfo& Any();
@@ -90,6 +96,7 @@ private:
     bool isObject_ = false;
     bool isEnum_ = false;
     bool isNumeric_ = false;
+    bool bitwiseEquality_ = false;
     std::map<std::string, PropertyInfo, std::less<>> properties_;
     std::unique_ptr<IndexerInfo> indexer_;
 };

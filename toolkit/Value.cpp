@@ -15,21 +15,21 @@ void Value::StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer)
 {
     Reset();
     new (data_) std::shared_ptr<void>(std::move(pointer));
-    type_ = &type;
+    bits_ = reinterpret_cast<std::uintptr_t>(&type) | sharedBit;
 }
 
 void Value::ThrowCast(const TypeInfo& wanted) const
 {
-    if (type_ == nullptr) {
+    if (Type() == nullptr) {
         detail::ThrowCastFromEmpty(wanted);
     }
     throw InvalidCastError(
-        "Unable to cast a value of type '" + type_->Name() + "' to type '" + wanted.Name() + "'.");
+        "Unable to cast a value of type '" + Type()->Name() + "' to type '" + wanted.Name() + "'.");
 }
 
 const std::string& Value::AsString() const
 {
-    if (type_ != &TypeOf<std::string>()) {
+    if (Type() != &TypeOf<std::string>()) {
         ThrowCast(TypeOf<std::string>());
     }
     return *static_cast<const std::string*>(SharedPointer().get());
@@ -37,7 +37,7 @@ const std::string& Value::AsString() const
 
 std::shared_ptr<Object> Value::AsObject() const
 {
-    if (type_ == nullptr || !type_->IsObject()) {
+    if (Type() == nullptr || !Type()->IsObject()) {
         return nullptr;
     }
     return std::shared_ptr<Object>(SharedPointer(), static_cast<Object*>(SharedPointer().get()));
@@ -45,44 +45,37 @@ std::shared_ptr<Object> Value::AsObject() const
 
 const void* Value::Instance() const
 {
-    if (type_ == nullptr) {
+    if (Type() == nullptr) {
         return nullptr;
     }
-    return type_->Storage() == StorageKind::Shared ? SharedPointer().get()
-                                                   : static_cast<const void*>(data_);
+    return IsShared() ? SharedPointer().get() : static_cast<const void*>(data_);
 }
 
-bool Value::operator==(const Value& other) const
+bool Value::EqualsSlow(const Value& other) const
 {
-    if (type_ != other.type_) {
-        return false;
-    }
-    if (type_ == nullptr) {
-        return true;
-    }
-    return type_->Equals != nullptr ? type_->Equals(*this, other) : SameObject(other);
+    return Type()->Equals != nullptr ? Type()->Equals(*this, other) : SameObject(other);
 }
 
 bool Value::SameObject(const Value& other) const
 {
-    if (type_ != other.type_) {
+    if (bits_ != other.bits_) {
         return false;
     }
-    if (type_ == nullptr) {
+    if (bits_ == 0) {
         return true;
     }
-    if (type_->Storage() == StorageKind::Shared) {
+    if (IsShared()) {
         return SharedPointer().get() == other.SharedPointer().get();
     }
-    return type_->Equals(*this, other);
+    return Type()->Equals(*this, other);
 }
 
 std::string Value::ToString() const
 {
-    if (type_ == nullptr) {
+    if (Type() == nullptr) {
         return {};
     }
-    return type_->ToText ? type_->ToText(*this) : type_->Name();
+    return Type()->ToText ? Type()->ToText(*this) : Type()->Name();
 }
 
 // [SECTION] Ordering and conversion
@@ -116,33 +109,33 @@ int Value::Compare(const Value& a, const Value& b)
     if (a.IsEmpty() || b.IsEmpty()) {
         return a.IsEmpty() ? (b.IsEmpty() ? 0 : -1) : 1;
     }
-    if (a.type_ == b.type_) {
-        if (a.type_ == &TypeOf<std::int32_t>()) {
+    if (a.Type() == b.Type()) {
+        if (a.Type() == &TypeOf<std::int32_t>()) {
             return ThreeWay(a.LoadInline<std::int32_t>(), b.LoadInline<std::int32_t>());
         }
-        if (a.type_ == &TypeOf<std::string>()) {
+        if (a.Type() == &TypeOf<std::string>()) {
             int result = a.AsString().compare(b.AsString());
             return result < 0 ? -1 : (result > 0 ? 1 : 0);
         }
-        if (a.type_->Compare != nullptr) {
-            return a.type_->Compare(a, b);
+        if (a.Type()->Compare != nullptr) {
+            return a.Type()->Compare(a, b);
         }
-    } else if (a.type_->IsNumeric() && b.type_->IsNumeric()) {
+    } else if (a.Type()->IsNumeric() && b.Type()->IsNumeric()) {
         return ThreeWay(*AsNumber(a), *AsNumber(b));
     }
-    throw ArgumentError("Values of type '" + a.type_->Name() + "' and '" + b.type_->Name()
+    throw ArgumentError("Values of type '" + a.Type()->Name() + "' and '" + b.Type()->Name()
         + "' cannot be compared.");
 }
 
 std::optional<Value> Value::ConvertTo(const TypeInfo& target) const
 {
-    if (type_ == nullptr || target.IsAssignableFrom(*type_)) {
+    if (Type() == nullptr || target.IsAssignableFrom(*Type())) {
         return *this;
     }
     if (&target == &TypeOf<std::string>()) {
         return Value(ToString());
     }
-    if (type_->IsNumeric() && target.IsNumeric()) {
+    if (Type()->IsNumeric() && target.IsNumeric()) {
         double number = *AsNumber(*this);
         if (&target == &TypeOf<double>()) {
             return Value(number);
@@ -163,7 +156,7 @@ std::optional<Value> Value::ConvertTo(const TypeInfo& target) const
         }
         return std::nullopt;
     }
-    if (type_ == &TypeOf<std::string>() && target.FromText) {
+    if (Type() == &TypeOf<std::string>() && target.FromText) {
         try {
             Value converted = target.FromText(AsString());
             if (converted.IsEmpty() || target.IsAssignableFrom(*converted.Type())) {
@@ -225,6 +218,7 @@ TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std:
 {
     auto& type = MakeValueType(name, StorageKind::Inline);
     type.MarkEnum();
+    type.MarkBitwiseEquality();
     auto shared
         = std::make_shared<std::vector<std::pair<std::string, std::int32_t>>>(std::move(members));
     type.Equals = &EqualsInline<std::int32_t>;
@@ -310,31 +304,32 @@ template <class T> TypeInfo& MakeScalarType(const char* name)
         type.MarkNumeric();
         type.FromText = [name](std::string_view text) { return ParseNumber<T>(text, name); };
     }
+    if constexpr (std::is_integral_v<T>) {
+        type.MarkBitwiseEquality();
+    }
     return type;
 }
 
 } // namespace detail
 
-template <> const TypeInfo& InlineScalarTraits<bool>::Type()
+namespace detail {
+TypeInfo& MakeBooleanType()
 {
-    static TypeInfo& info = detail::MakeScalarType<bool>("Boolean");
-    return info;
+    return MakeScalarType<bool>("Boolean");
 }
-template <> const TypeInfo& InlineScalarTraits<std::int32_t>::Type()
+TypeInfo& MakeInt32Type()
 {
-    static TypeInfo& info = detail::MakeScalarType<std::int32_t>("Int32");
-    return info;
+    return MakeScalarType<std::int32_t>("Int32");
 }
-template <> const TypeInfo& InlineScalarTraits<std::int64_t>::Type()
+TypeInfo& MakeInt64Type()
 {
-    static TypeInfo& info = detail::MakeScalarType<std::int64_t>("Int64");
-    return info;
+    return MakeScalarType<std::int64_t>("Int64");
 }
-template <> const TypeInfo& InlineScalarTraits<double>::Type()
+TypeInfo& MakeDoubleType()
 {
-    static TypeInfo& info = detail::MakeScalarType<double>("Double");
-    return info;
+    return MakeScalarType<double>("Double");
 }
+} // namespace detail
 
 const TypeInfo& ValueTraits<std::string>::Type()
 {

@@ -59,10 +59,10 @@ public:
     }
     ~Value() { Reset(); }
 
-    bool HasValue() const { return type_ != nullptr; }
-    bool IsEmpty() const { return type_ == nullptr; }
+    bool HasValue() const { return bits_ != 0; }
+    bool IsEmpty() const { return bits_ == 0; }
     /// The run-time type (for objects their most derived type); nullptr when empty.
-    const TypeInfo* Type() const { return type_; }
+    const TypeInfo* Type() const { return reinterpret_cast<const TypeInfo*>(bits_ & ~sharedBit); }
 
     template <class T> bool Is() const { return ValueTraits<T>::Matches(*this); }
     /// Reads the value as T; throws InvalidCastError when it holds another type. Reference
@@ -76,7 +76,19 @@ public:
     const void* Instance() const;
 
     /// Equality as the held type defines it; an empty value equals only an empty value.
-    bool operator==(const Value& other) const;
+    bool operator==(const Value& other) const
+    {
+        if (bits_ != other.bits_) {
+            return false;
+        }
+        if (bits_ == 0) {
+            return true;
+        }
+        if (Type()->BitwiseEquality()) {
+            return std::memcmp(data_, other.data_, sizeof(data_)) == 0;
+        }
+        return EqualsSlow(other);
+    }
     /// Reference identity for objects, records, text and boxed values; equality for inline values.
     bool SameObject(const Value& other) const;
     /// The text form; empty text for an empty value.
@@ -94,8 +106,10 @@ public:
     {
         static_assert(sizeof(T) <= sizeof(data_) && std::is_trivially_copyable_v<T>);
         Reset();
+        // Unused bytes stay zero, so values with bitwise equality compare whole buffers.
+        std::memset(data_, 0, sizeof(data_));
         std::memcpy(data_, &value, sizeof(T));
-        type_ = &type;
+        bits_ = reinterpret_cast<std::uintptr_t>(&type);
     }
     void StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer);
     template <class T> T LoadInline() const
@@ -111,37 +125,44 @@ public:
     [[noreturn]] void ThrowCast(const TypeInfo& wanted) const;
 
 private:
+    bool EqualsSlow(const Value& other) const;
+
+public:
+private:
+    bool IsShared() const { return (bits_ & sharedBit) != 0; }
     void Reset() noexcept
     {
-        if (type_ != nullptr && type_->Storage() == StorageKind::Shared) {
+        if (IsShared()) {
             std::launder(reinterpret_cast<std::shared_ptr<void>*>(data_))->~shared_ptr();
         }
-        type_ = nullptr;
+        bits_ = 0;
     }
     void CopyFrom(const Value& other)
     {
-        if (other.type_ != nullptr && other.type_->Storage() == StorageKind::Shared) {
+        if (other.IsShared()) {
             new (data_) std::shared_ptr<void>(other.SharedPointer());
         } else {
             std::memcpy(data_, other.data_, sizeof(data_));
         }
-        type_ = other.type_;
+        bits_ = other.bits_;
     }
     void MoveFrom(Value& other) noexcept
     {
-        // A shared_ptr is trivially relocatable in practice, but move it properly.
-        if (other.type_ != nullptr && other.type_->Storage() == StorageKind::Shared) {
+        if (other.IsShared()) {
             auto* source = std::launder(reinterpret_cast<std::shared_ptr<void>*>(other.data_));
             new (data_) std::shared_ptr<void>(std::move(*source));
             source->~shared_ptr();
         } else {
             std::memcpy(data_, other.data_, sizeof(data_));
         }
-        type_ = other.type_;
-        other.type_ = nullptr;
+        bits_ = other.bits_;
+        other.bits_ = 0;
     }
 
-    const TypeInfo* type_ = nullptr;
+    // The type descriptor's address, with the lowest bit set when the storage is a shared
+    // pointer, so copies need not look at the descriptor.
+    static constexpr std::uintptr_t sharedBit = 1;
+    std::uintptr_t bits_ = 0;
     alignas(8) unsigned char data_[16] {};
 };
 
@@ -182,6 +203,35 @@ template <class T> struct InlineScalarTraits {
     }
     static const TypeInfo& Type();
 };
+
+namespace detail {
+TypeInfo& MakeBooleanType();
+TypeInfo& MakeInt32Type();
+TypeInfo& MakeInt64Type();
+TypeInfo& MakeDoubleType();
+} // namespace detail
+
+// Defined inline so the hot path (a Value made from a number) needs no call.
+template <> inline const TypeInfo& InlineScalarTraits<bool>::Type()
+{
+    static const TypeInfo& info = detail::MakeBooleanType();
+    return info;
+}
+template <> inline const TypeInfo& InlineScalarTraits<std::int32_t>::Type()
+{
+    static const TypeInfo& info = detail::MakeInt32Type();
+    return info;
+}
+template <> inline const TypeInfo& InlineScalarTraits<std::int64_t>::Type()
+{
+    static const TypeInfo& info = detail::MakeInt64Type();
+    return info;
+}
+template <> inline const TypeInfo& InlineScalarTraits<double>::Type()
+{
+    static const TypeInfo& info = detail::MakeDoubleType();
+    return info;
+}
 
 template <> struct ValueTraits<bool> : InlineScalarTraits<bool> {
 };
