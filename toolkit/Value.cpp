@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include <boost/core/demangle.hpp>
 #include <fmt/format.h>
@@ -216,7 +218,16 @@ TypeInfo& MakeListType(const char* name, const TypeInfo&)
 
 TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members)
 {
+    // GCC may give ValueTraits<E>::Type() internal linkage (the enum's description is made of
+    // lambdas), so each translation unit asks for the descriptor once: keep one per enum name.
+    static std::mutex mutex;
+    static std::map<std::string, TypeInfo*, std::less<>> byName;
+    std::lock_guard lock(mutex);
+    if (auto it = byName.find(std::string_view(name)); it != byName.end()) {
+        return *it->second;
+    }
     auto& type = MakeValueType(name, StorageKind::Inline);
+    byName.emplace(name, &type);
     type.MarkEnum();
     type.MarkBitwiseEquality();
     auto shared
