@@ -29,7 +29,7 @@ struct PropertyInfo {
     const void* BindableHandle = nullptr;
     /// The property's own converter from text (a font size that takes "Large" as well as
     /// numbers); when set, markup uses it in place of the type's converter. May be empty.
-    std::function<Value(std::string_view)> FromText;
+    std::function<Value(std::string_view)> FromText {};
 };
 
 /// The single-index indexer of a type (lists by integer, text-keyed maps by text).

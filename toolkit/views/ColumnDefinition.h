@@ -1,0 +1,22 @@
+// ColumnDefinition: the width of one column of a grid layout (absolute, automatic or a star share).
+#pragma once
+
+#include "toolkit/BindableObject.h"
+#include "toolkit/GridLength.h"
+
+namespace tk {
+
+class ColumnDefinition : public BindableObject {
+    TK_OBJECT(ColumnDefinition, BindableObject)
+public:
+    static const BindableProperty& WidthProperty;
+
+    ColumnDefinition() = default;
+    explicit ColumnDefinition(GridLength width) { SetWidth(width); }
+
+    /// One star share unless set; a change lays out every grid that holds this definition.
+    GridLength Width() const { return GetValue(WidthProperty).As<GridLength>(); }
+    void SetWidth(GridLength width) { SetValue(WidthProperty, Value(width)); }
+};
+
+} // namespace tk

@@ -1,0 +1,15 @@
+// Arguments of a text entry's TextChanged event: the text before and after the change
+// (nothing when the entry had, or has, no text at all).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tk {
+
+struct TextChangedEventArgs {
+    std::optional<std::string> OldTextValue;
+    std::optional<std::string> NewTextValue;
+};
+
+} // namespace tk

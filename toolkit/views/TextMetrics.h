@@ -1,0 +1,24 @@
+// Measuring helpers shared by the views that show one line of text inside a box (entries,
+// pickers, buttons).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/Font.h"
+#include "toolkit/Geometry.h"
+#include "toolkit/Thickness.h"
+
+namespace tk {
+
+class TextMetrics {
+public:
+    /// One unwrapped line of `text` plus `insets`, no wider than `widthConstraint`. Empty text
+    /// still gets the height of a line, so an empty box keeps its height.
+    static Size MeasureLine(
+        std::string_view text, const Font& font, const Thickness& insets, double widthConstraint);
+    /// A run of mask characters as long (in characters) as `text`, for measuring hidden text.
+    static std::string Masked(std::string_view text);
+};
+
+} // namespace tk

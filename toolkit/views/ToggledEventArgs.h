@@ -1,0 +1,10 @@
+// Arguments of a switch's Toggled event: the state it has just taken.
+#pragma once
+
+namespace tk {
+
+struct ToggledEventArgs {
+    bool Value = false;
+};
+
+} // namespace tk
