@@ -200,9 +200,32 @@ std::string TypeNameText(const Value& value)
     return value.Type()->Name();
 }
 
+namespace {
+
+// Descriptors of templated kinds (enums, records, containers) are made inside function
+// templates whose statics GCC may keep per translation unit (their initialisers hold
+// lambdas); keeping one descriptor per type name makes every unit share it.
+TypeInfo* FindInterned(std::string_view name, bool& created, StorageKind storage)
+{
+    static std::mutex mutex;
+    static std::map<std::string, TypeInfo*, std::less<>> byName;
+    std::lock_guard lock(mutex);
+    if (auto it = byName.find(name); it != byName.end()) {
+        created = false;
+        return it->second;
+    }
+    auto& type = MakeValueType(std::string(name).c_str(), storage);
+    byName.emplace(std::string(name), &type);
+    created = true;
+    return &type;
+}
+
+} // namespace
+
 TypeInfo& MakeRecordType(const char* name)
 {
-    auto& type = MakeValueType(name, StorageKind::Shared);
+    bool created = false;
+    auto& type = *FindInterned(name, created, StorageKind::Shared);
     type.Equals = &EqualsIdentity;
     type.ToText = &TypeNameText;
     return type;
@@ -210,7 +233,8 @@ TypeInfo& MakeRecordType(const char* name)
 
 TypeInfo& MakeListType(const char* name, const TypeInfo&)
 {
-    auto& type = MakeValueType(name, StorageKind::Shared);
+    bool created = false;
+    auto& type = *FindInterned(name, created, StorageKind::Shared);
     type.Equals = &EqualsIdentity;
     type.ToText = &TypeNameText;
     return type;
@@ -218,16 +242,11 @@ TypeInfo& MakeListType(const char* name, const TypeInfo&)
 
 TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members)
 {
-    // GCC may give ValueTraits<E>::Type() internal linkage (the enum's description is made of
-    // lambdas), so each translation unit asks for the descriptor once: keep one per enum name.
-    static std::mutex mutex;
-    static std::map<std::string, TypeInfo*, std::less<>> byName;
-    std::lock_guard lock(mutex);
-    if (auto it = byName.find(std::string_view(name)); it != byName.end()) {
-        return *it->second;
+    bool created = false;
+    auto& type = *FindInterned(name, created, StorageKind::Inline);
+    if (!created) {
+        return type;
     }
-    auto& type = MakeValueType(name, StorageKind::Inline);
-    byName.emplace(name, &type);
     type.MarkEnum();
     type.MarkBitwiseEquality();
     auto shared
