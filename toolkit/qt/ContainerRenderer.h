@@ -1,0 +1,18 @@
+// ContainerRenderer: layouts, content views and pages: a plain widget that paints the view's
+// background and hosts the widgets of its children.
+#pragma once
+
+#include "toolkit/qt/ViewRenderer.h"
+
+namespace tk::qt {
+
+class ContainerRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    using ViewRenderer::ViewRenderer;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+};
+
+} // namespace tk::qt

@@ -1,0 +1,108 @@
+#include "toolkit/qt/MainWindow.h"
+
+#include <vector>
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include "toolkit/application/UnhandledException.h"
+
+namespace tk::qt {
+
+MainWindow::MainWindow(QtPlatform& platform, QSize size)
+    : platform_(platform)
+{
+    setObjectName(QStringLiteral("tkMainWindow"));
+    resize(size);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+MainWindow::~MainWindow()
+{
+    // Renderers delete their widgets; drop them while the window still exists.
+    renderers_.clear();
+}
+
+void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
+{
+    root_ = std::move(root);
+    LayoutNow();
+}
+
+void MainWindow::LayoutNow()
+{
+    if (root_) {
+        UnhandledException::Guard([&] {
+            root_->Layout(Rect { 0, 0, double(width()), double(height()) });
+        });
+    }
+    Sync();
+}
+
+void MainWindow::Sync()
+{
+    ++generation_;
+    if (root_) {
+        UnhandledException::Guard([&] { SyncElement(*root_, this); });
+    }
+    std::vector<const VisualElement*> departed;
+    for (const auto& [element, renderer] : renderers_) {
+        if (renderer->Generation != generation_) {
+            departed.push_back(element);
+        }
+    }
+    for (const auto* element : departed) {
+        renderers_.erase(element);
+    }
+}
+
+ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
+{
+    auto& renderer = renderers_[&element];
+    // A renderer left behind by a destroyed view whose address was reused is stale.
+    if (renderer && renderer->Element() != &element) {
+        renderer.reset();
+    }
+    bool created = false;
+    if (!renderer) {
+        renderer = RendererRegistry::Default().Create(element, *this);
+        renderer->Realise(host);
+        created = true;
+    } else if (renderer->Widget()->parentWidget() != host) {
+        renderer->Reparent(host);
+        created = true;
+    }
+    ViewRenderer& current = *renderer;
+    current.Generation = generation_;
+    current.Place();
+    if (created && element.IsVisible()) {
+        current.Widget()->show();
+    }
+    if (element.IsVisible()) {
+        current.SyncChildren();
+    }
+    return current;
+}
+
+ViewRenderer* MainWindow::RendererFor(const VisualElement& element) const
+{
+    auto it = renderers_.find(&element);
+    return it != renderers_.end() && it->second->Element() == &element ? it->second.get() : nullptr;
+}
+
+QWidget* MainWindow::WidgetFor(const VisualElement& element) const
+{
+    auto* renderer = RendererFor(element);
+    return renderer ? renderer->Widget() : nullptr;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutNow();
+}
+
+} // namespace tk::qt

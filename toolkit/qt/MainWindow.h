@@ -1,0 +1,56 @@
+// MainWindow: the top-level window of the Qt platform. It hosts the presented page, runs the
+// toolkit's layout at the window's size, and keeps one widget per realised view in step with
+// the view tree.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <QWidget>
+
+#include "toolkit/VisualElement.h"
+#include "toolkit/qt/RendererRegistry.h"
+#include "toolkit/qt/ViewRenderer.h"
+
+namespace tk::qt {
+
+class QtPlatform;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(QtPlatform& platform, QSize size);
+    ~MainWindow() override;
+
+    QtPlatform& Platform() const { return platform_; }
+
+    /// Shows `root` (a page) filling the window, or nothing.
+    void SetRoot(std::shared_ptr<VisualElement> root);
+    const std::shared_ptr<VisualElement>& Root() const { return root_; }
+
+    /// Lays the root out at the window's size, then brings the widgets in line with the tree.
+    void LayoutNow();
+    /// Brings the widgets in line with the tree without a new layout: creates the widgets of
+    /// new views, places every widget at its view's Bounds, drops those of departed views.
+    void Sync();
+    /// Realises (or finds) the renderer of `element` under `host` and syncs its subtree.
+    /// Called by renderers while a sync runs.
+    ViewRenderer& SyncElement(VisualElement& element, QWidget* host);
+
+    /// The renderer / widget of a realised view, or null.
+    ViewRenderer* RendererFor(const VisualElement& element) const;
+    QWidget* WidgetFor(const VisualElement& element) const;
+    /// How many views have a widget now.
+    std::size_t RealisedCount() const { return renderers_.size(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QtPlatform& platform_;
+    std::shared_ptr<VisualElement> root_;
+    std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
+    unsigned generation_ = 0;
+};
+
+} // namespace tk::qt

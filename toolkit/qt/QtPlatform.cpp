@@ -1,0 +1,175 @@
+#include "toolkit/qt/QtPlatform.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "toolkit/ImageSource.h"
+#include "toolkit/application/Page.h"
+#include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/Conversions.h"
+
+namespace tk::qt {
+
+QtPlatform::QtPlatform(TargetIdiom idiom)
+    : idiom_(idiom)
+    , window_(std::make_unique<MainWindow>(*this, WindowSize(idiom)))
+{
+    previousHandler_ = UnhandledException::SetHandler([this](std::exception_ptr error) {
+        QString message = ToQString(UnhandledException::Describe(error));
+        auto show = [this, message] {
+            ShowAlert(QStringLiteral("Something went wrong"), message, QStringLiteral("OK"));
+        };
+        // Errors may be reported from any thread; dialogs live on the UI thread. A queued
+        // call dies with the window, so it never outlives the platform.
+        if (QThread::currentThread() == window_->thread()) {
+            show();
+        } else {
+            QMetaObject::invokeMethod(window_.get(), show, Qt::QueuedConnection);
+        }
+    });
+}
+
+QtPlatform::~QtPlatform()
+{
+    UnhandledException::SetHandler(std::move(previousHandler_));
+}
+
+QSize QtPlatform::WindowSize(TargetIdiom idiom)
+{
+    return idiom == TargetIdiom::Tablet ? QSize(820, 1180) : QSize(390, 844);
+}
+
+Size QtPlatform::MeasureText(
+    std::string_view text, const Font& font, double widthConstraint, LineBreakMode mode)
+{
+    QFontMetricsF metrics(ToQFont(font));
+    if (text.empty()) {
+        return { 0, std::ceil(metrics.height()) };
+    }
+    bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap;
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    double width = 1e7;
+    if (wraps && std::isfinite(widthConstraint)) {
+        flags |= mode == LineBreakMode::WordWrap ? Qt::TextWordWrap : Qt::TextWrapAnywhere;
+        width = std::max(0.0, widthConstraint);
+    }
+    QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e7), flags, ToQString(text));
+    double measured = std::ceil(bounds.width());
+    if (std::isfinite(widthConstraint)) {
+        measured = std::min(measured, std::max(0.0, widthConstraint));
+    }
+    return { measured, std::ceil(bounds.height()) };
+}
+
+QImage QtPlatform::DecodeImage(const ImageSource& source)
+{
+    if (auto it = images_.find(&source); it != images_.end()) {
+        if (it->second.first.Get() == &source) {
+            return it->second.second;
+        }
+        images_.erase(it);
+    }
+    QImage image;
+    try {
+        auto bytes = source.LoadBytes();
+        image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    } catch (const std::exception&) {
+        image = QImage();
+    }
+    images_[&source] = { ObjectRef(source), image };
+    return image;
+}
+
+std::optional<Size> QtPlatform::MeasureImage(const ImageSource& source)
+{
+    QImage image = DecodeImage(source);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    return Size { double(image.width()), double(image.height()) };
+}
+
+void QtPlatform::BeginInvokeOnMainThread(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [step = std::move(step)] {
+            UnhandledException::Guard(step);
+            if (Platform::HasCurrent()) {
+                if (auto* platform = dynamic_cast<QtPlatform*>(&Platform::Current())) {
+                    platform->Window().Sync();
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void QtPlatform::StartTimer(std::chrono::milliseconds interval, std::function<bool()> tick)
+{
+    auto* timer = new QTimer(window_.get());
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, tick = std::move(tick)] {
+        bool again = false;
+        UnhandledException::Guard([&] { again = tick(); });
+        if (!again) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        window_->Sync();
+    });
+    timer->start();
+}
+
+void QtPlatform::ShowAlert(const QString& title, const QString& message, const QString& cancel)
+{
+    auto* box = new QMessageBox(
+        QMessageBox::NoIcon, title, message, QMessageBox::NoButton, window_.get());
+    box->setObjectName(QStringLiteral("tkAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(cancel.isEmpty() ? QStringLiteral("OK") : cancel, QMessageBox::RejectRole);
+    box->open();
+}
+
+void QtPlatform::DisplayAlert(
+    Page&, const std::string& title, const std::string& message, const std::string& cancel)
+{
+    ShowAlert(ToQString(title), ToQString(message), ToQString(cancel));
+}
+
+bool QtPlatform::RequestFocus(VisualElement& element)
+{
+    QWidget* widget = window_->WidgetFor(element);
+    if (!widget || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) {
+        return false;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void QtPlatform::PresentMainPage(const std::shared_ptr<Page>& page)
+{
+    window_->SetRoot(page);
+}
+
+void QtPlatform::RequestLayout(VisualElement&)
+{
+    if (layoutPending_) {
+        return;
+    }
+    layoutPending_ = true;
+    QMetaObject::invokeMethod(
+        window_.get(),
+        [this] {
+            layoutPending_ = false;
+            window_->LayoutNow();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace tk::qt

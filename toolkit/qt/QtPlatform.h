@@ -1,0 +1,57 @@
+// QtPlatform: the toolkit's platform on Qt 6 Widgets. The Qt event loop is the UI thread; text
+// is measured with the real fonts, images are decoded by Qt, alerts are dialogs on the main
+// window, and the presented page is mirrored by widgets in the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include "toolkit/IPlatform.h"
+#include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/MainWindow.h"
+
+namespace tk::qt {
+
+class QtPlatform : public IPlatform {
+public:
+    /// Needs a running QApplication (tk::qt::Application). Creates the main window (not shown)
+    /// at the size of the idiom, and shows errors that escape into the event loop as alerts (it
+    /// installs the tk::UnhandledException handler until it is destroyed).
+    explicit QtPlatform(TargetIdiom idiom = TargetIdiom::Phone);
+    ~QtPlatform() override;
+
+    /// The window size of an idiom: a phone-sized window, a larger one for a tablet.
+    static QSize WindowSize(TargetIdiom idiom);
+
+    MainWindow& Window() const { return *window_; }
+    /// The decoded image (null when it cannot be decoded); decoded once per source.
+    QImage DecodeImage(const ImageSource& source);
+    /// Shows a window-modal message box on the main window and returns at once.
+    void ShowAlert(const QString& title, const QString& message, const QString& cancel);
+
+    Size MeasureText(std::string_view text, const Font& font, double widthConstraint,
+        LineBreakMode mode) override;
+    std::optional<Size> MeasureImage(const ImageSource& source) override;
+    void BeginInvokeOnMainThread(std::function<void()> step) override;
+    void StartTimer(std::chrono::milliseconds interval, std::function<bool()> tick) override;
+    void DisplayAlert(Page& page, const std::string& title, const std::string& message,
+        const std::string& cancel) override;
+    bool RequestFocus(VisualElement& element) override;
+    void PresentMainPage(const std::shared_ptr<Page>& page) override;
+    void RequestLayout(VisualElement& element) override;
+    TargetIdiom Idiom() const override { return idiom_; }
+
+private:
+    TargetIdiom idiom_;
+    std::unique_ptr<MainWindow> window_;
+    bool layoutPending_ = false;
+    UnhandledException::Handler previousHandler_;
+    std::unordered_map<const ImageSource*, std::pair<ObjectRef, QImage>> images_;
+};
+
+} // namespace tk::qt

@@ -1,0 +1,150 @@
+#include "toolkit/qt/ViewRenderer.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "toolkit/View.h"
+#include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/Conversions.h"
+#include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/MainWindow.h"
+
+namespace tk::qt {
+
+ViewRenderer::ViewRenderer(VisualElement& element, MainWindow& window)
+    : element_(element)
+    , window_(window)
+{
+}
+
+ViewRenderer::~ViewRenderer()
+{
+    if (auto* element = Element()) {
+        element->RemovePropertyChanged(propertyToken_);
+    }
+    delete widget_.data();
+}
+
+VisualElement* ViewRenderer::Element() const
+{
+    return static_cast<VisualElement*>(element_.Get());
+}
+
+void ViewRenderer::Realise(QWidget* parent)
+{
+    widget_ = CreateWidget(parent);
+    widget_->installEventFilter(this);
+    Update({});
+    propertyToken_ = Element()->AddPropertyChanged(
+        [this](Object&, const PropertyChangedEventArgs& args) { Update(args.PropertyName); });
+}
+
+void ViewRenderer::Reparent(QWidget* parent)
+{
+    widget_->setParent(parent);
+}
+
+void ViewRenderer::Place()
+{
+    auto* element = Element();
+    if (!element || !widget_) {
+        return;
+    }
+    QRect geometry = ToQRect(element->Bounds());
+    if (widget_->geometry() != geometry) {
+        widget_->setGeometry(geometry);
+    }
+    bool visible = element->IsVisible();
+    if (widget_->isHidden() == visible) {
+        widget_->setVisible(visible);
+    }
+}
+
+void ViewRenderer::SyncChildren()
+{
+    QWidget* host = ChildHost();
+    auto* element = Element();
+    if (!host || !element) {
+        return;
+    }
+    for (const auto& child : element->LogicalChildren()) {
+        if (auto* visual = dynamic_cast<VisualElement*>(child.get())) {
+            window_.SyncElement(*visual, host);
+        }
+    }
+}
+
+void ViewRenderer::Update(std::string_view property)
+{
+    auto* element = Element();
+    auto* painted = qobject_cast<ElementWidget*>(widget_.data());
+    if (!element) {
+        return;
+    }
+    if (property.empty() || property == "BackgroundColor") {
+        if (painted) {
+            painted->SetBackground(ToQColor(element->BackgroundColor()));
+        }
+    }
+    if (property.empty() || property == "IsEnabled") {
+        widget_->setEnabled(element->IsEnabled());
+    }
+}
+
+bool ViewRenderer::HandlesTaps() const
+{
+    auto* view = dynamic_cast<View*>(Element());
+    if (!view) {
+        return false;
+    }
+    for (const auto& recognizer : view->GestureRecognizers()) {
+        if (dynamic_cast<TapGestureRecognizer*>(recognizer.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ViewRenderer::OnTapped()
+{
+    if (auto* view = dynamic_cast<View*>(Element())) {
+        view->SendTap();
+    }
+}
+
+bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != widget_) {
+        return false;
+    }
+    auto* element = Element();
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (element) {
+            bool focused = event->type() == QEvent::FocusIn;
+            UnhandledException::Guard([&] { element->SetFocusedByPlatform(focused); });
+        }
+        return false;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HandlesTaps()) {
+            pressed_ = true;
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (pressed_) {
+            pressed_ = false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (widget_->rect().contains(mouse->position().toPoint())) {
+                UnhandledException::Guard([&] { OnTapped(); });
+            }
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace tk::qt

@@ -1,0 +1,66 @@
+// ViewRenderer: the widget side of one realised toolkit view. It creates the view's widget,
+// keeps it in step with the view's properties, and turns input on it into the view's
+// events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds).
+#pragma once
+
+#include <string_view>
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "toolkit/Event.h"
+#include "toolkit/Object.h"
+#include "toolkit/VisualElement.h"
+
+namespace tk::qt {
+
+class MainWindow;
+
+class ViewRenderer : public QObject {
+    Q_OBJECT
+public:
+    ViewRenderer(VisualElement& element, MainWindow& window);
+    ~ViewRenderer() override;
+
+    /// The view, or null once it has been destroyed.
+    VisualElement* Element() const;
+    QWidget* Widget() const { return widget_; }
+    MainWindow& Window() const { return window_; }
+
+    /// Creates the widget as a child of `parent` and applies every property. Called once by
+    /// the window right after construction.
+    void Realise(QWidget* parent);
+    /// Moves the widget under another parent widget (the view moved to another container).
+    void Reparent(QWidget* parent);
+    /// Mirrors the view's Bounds and visibility onto the widget.
+    void Place();
+    /// Brings the widgets of the view's children in line with the tree; the default places
+    /// every visual logical child inside ChildHost().
+    virtual void SyncChildren();
+    /// Where the widgets of the view's children go; null for views without children.
+    virtual QWidget* ChildHost() const { return widget_; }
+
+    /// Set by the window on every sync; renderers not reached by a sync are dropped.
+    unsigned Generation = 0;
+
+protected:
+    virtual QWidget* CreateWidget(QWidget* parent) = 0;
+    /// Applies the named property to the widget; an empty name means every property.
+    virtual void Update(std::string_view property);
+    /// True when a press and release on the widget deliver a tap to the view.
+    virtual bool HandlesTaps() const;
+    /// Delivers a click on the widget (its default: a tap to the view's recognisers).
+    virtual void OnTapped();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ObjectRef element_;
+    MainWindow& window_;
+    QPointer<QWidget> widget_;
+    EventToken propertyToken_ = 0;
+    bool pressed_ = false;
+};
+
+} // namespace tk::qt
