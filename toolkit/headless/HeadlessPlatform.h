@@ -8,6 +8,9 @@
 // at spaces (a word longer than a line is broken between characters); CharacterWrap breaks
 // between characters; the other modes never wrap. The width never exceeds the constraint.
 // Empty text measures 0 x 0.
+//
+// Threads: BeginInvokeOnMainThread and StartTimer may be called from any thread; everything
+// else, like the UI thread of a real platform, belongs to the thread that pumps (the test's).
 #pragma once
 
 #include <chrono>
