@@ -85,7 +85,11 @@ public:
             return true;
         }
         if (Type()->BitwiseEquality()) {
-            return std::memcmp(data_, other.data_, sizeof(data_)) == 0;
+            std::uint64_t a[2];
+            std::uint64_t b[2];
+            std::memcpy(a, data_, sizeof(a));
+            std::memcpy(b, other.data_, sizeof(b));
+            return a[0] == b[0] && a[1] == b[1];
         }
         return EqualsSlow(other);
     }
