@@ -4,11 +4,14 @@
 #include "app/JsonRecordReader.h"
 #include "app/QueryState.h"
 #include "app/ServiceAddress.h"
+#include "app/TextReplacer.h"
 #include "toolkit/EmbeddedResources.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <cstdlib>
 #include <memory>
+#include <strings.h>
 
 #include <boost/json.hpp>
 #include <curl/curl.h>
@@ -196,29 +199,13 @@ std::string Snippet(const std::string& body)
     }
 }
 
-/// Replaces every occurrence of `from` by the shorter or equally long `to`, in place.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+/// `text` with every occurrence of `part` removed.
+std::string RemoveAll(std::string text, std::string_view part)
 {
-    char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* read = begin;
-    char* write = begin;
-    while (true) {
-        const auto* found = static_cast<const char*>(
-            memmem(read, static_cast<std::size_t>(end - read), from.data(), from.size()));
-        const char* stop = found != nullptr ? found : end;
-        if (write != read) {
-            std::memmove(write, read, static_cast<std::size_t>(stop - read));
-        }
-        write += stop - read;
-        if (found == nullptr) {
-            break;
-        }
-        std::memcpy(write, to.data(), to.size());
-        write += to.size();
-        read = found + from.size();
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+        text.erase(at, part.size());
     }
-    text.resize(static_cast<std::size_t>(write - begin));
+    return text;
 }
 
 } // namespace
@@ -252,11 +239,14 @@ std::string DataService::PostText(const std::string& address, std::string_view b
 
 std::string DataService::JsonCleanup(std::string text)
 {
-    static_assert(LegacyManifest.size() >= std::string_view("\"Text1\":").size());
-    static_assert(LegacyStop.size() >= std::string_view("\"Number1\":").size());
-    ReplaceAll(text, LegacyManifest, "\"Text1\":");
-    ReplaceAll(text, LegacyStop, "\"Number1\":");
-    ReplaceAll(text, AntiHijackingPrefix, "");
+    // The three replacements in their order, done in one pass: no token can overlap another
+    // or be formed by a replacement, so one pass gives what three would.
+    static constexpr std::array<TextReplacer::Replacement, 3> Replacements { {
+        { LegacyManifest, "\"Text1\":" },
+        { LegacyStop, "\"Number1\":" },
+        { AntiHijackingPrefix, "" },
+    } };
+    TextReplacer::ReplaceAll(text, Replacements);
     return text;
 }
 
@@ -275,8 +265,8 @@ namespace {
 /// The query text as it enters a body: normalised, strip text removed, as a JSON string.
 std::string EncodedQuery(const std::optional<std::string>& queryText)
 {
-    std::string query = DataService::NormaliseQueryText(queryText.value_or(std::string()));
-    ReplaceAll(query, DataService::StripText, "");
+    const std::string query = RemoveAll(
+        DataService::NormaliseQueryText(queryText.value_or(std::string())), DataService::StripText);
     return boost::json::serialize(boost::json::string(query));
 }
 

@@ -166,28 +166,58 @@ template <typename Descriptor> constexpr bool HoldsRawJson()
     return std::string_view(Descriptor::name).starts_with("Item");
 }
 
-template <typename Record>
-MemberResult ReadMember(Record& record, std::string_view key, od::value& value)
+/// Reads `value` into the field described by `Descriptor`.
+template <typename Record, typename Descriptor>
+MemberResult ReadField(Record& record, od::value& value)
 {
+    auto& field = record.*Descriptor::pointer;
+    using Field = std::remove_reference_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
+        return HoldsRawJson<Descriptor>() ? ReadRawJson(value, field) : ReadText(value, field);
+    } else {
+        return ReadValue(value, field);
+    }
+}
+
+/// True when the raw key (the text after its opening quote) holds an escape sequence.
+bool HasEscape(const od::raw_json_string& key)
+{
+    for (const char* c = key.raw(); *c != '"'; ++c) {
+        if (*c == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Record> MemberResult ReadMember(Record& record, od::field& member)
+{
+    using Members = boost::describe::describe_members<Record, boost::describe::mod_public>;
     MemberResult result = MemberResult::Skipped;
     bool matched = false;
-    boost::mp11::mp_for_each<
-        boost::describe::describe_members<Record, boost::describe::mod_public>>(
-        [&](auto descriptor) {
-            using Descriptor = decltype(descriptor);
-            if (matched || key != Descriptor::name) {
-                return;
-            }
+    // Field names are plain ASCII, so a key without escapes is compared where it lies; only
+    // a key with escapes is unescaped first.
+    const od::raw_json_string rawKey = member.key();
+    boost::mp11::mp_for_each<Members>([&](auto descriptor) {
+        constexpr std::string_view name = decltype(descriptor)::name;
+        if (!matched && *rawKey.raw() == name.front() && rawKey.unsafe_is_equal(name)) {
             matched = true;
-            auto& field = record.*descriptor.pointer;
-            using Field = std::remove_reference_t<decltype(field)>;
-            if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
-                result = HoldsRawJson<Descriptor>() ? ReadRawJson(value, field)
-                                                    : ReadText(value, field);
-            } else {
-                result = ReadValue(value, field);
-            }
-        });
+            result = ReadField<Record, decltype(descriptor)>(record, member.value());
+        }
+    });
+    if (matched || !HasEscape(rawKey)) {
+        return result;
+    }
+    std::string_view key;
+    if (member.unescaped_key().get(key)) {
+        return MemberResult::Broken;
+    }
+    boost::mp11::mp_for_each<Members>([&](auto descriptor) {
+        if (!matched && key == decltype(descriptor)::name) {
+            matched = true;
+            result = ReadField<Record, decltype(descriptor)>(record, member.value());
+        }
+    });
     return result;
 }
 
@@ -209,13 +239,10 @@ template <typename Record> RecordList<Record> ReadPadded(simdjson::padded_string
             return {};
         }
         Record record;
-        for (auto member : object) {
-            std::string_view key;
-            od::value value;
-            if (member.error() || member.unescaped_key().get(key) || member.value().get(value)) {
-                return {};
-            }
-            if (ReadMember(record, key, value) == MemberResult::Broken) {
+        for (auto result : object) {
+            od::field member;
+            if (std::move(result).get(member)
+                || ReadMember(record, member) == MemberResult::Broken) {
                 return {};
             }
         }

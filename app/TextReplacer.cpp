@@ -1,0 +1,107 @@
+#include "app/TextReplacer.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace demo {
+
+namespace {
+
+/// The replacement whose `From` starts at `at`, or nullptr.
+const TextReplacer::Replacement* MatchAt(
+    const char* at, const char* end, std::span<const TextReplacer::Replacement> replacements)
+{
+    for (const auto& replacement : replacements) {
+        const std::size_t length = replacement.From.size();
+        if (*at == replacement.From[0] && static_cast<std::size_t>(end - at) >= length
+            && std::memcmp(at, replacement.From.data(), length) == 0) {
+            return &replacement;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TextReplacer::ReplaceAll(std::string& text, std::span<const Replacement> replacements)
+{
+    char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* read = begin;
+    char* write = begin;
+
+    // At a candidate position whose preceding bytes are written: writes the replacement and
+    // skips the match, or copies the one byte. `write` never passes `read`.
+    auto take = [&](const char* at) {
+        if (const Replacement* match = MatchAt(at, end, replacements)) {
+            std::memcpy(write, match->To.data(), match->To.size());
+            write += match->To.size();
+            read = at + match->From.size();
+        } else {
+            *write++ = *at;
+            read = at + 1;
+        }
+    };
+
+#if defined(__SSE2__)
+    // Sixteen positions at a time: a position is a candidate when its first three bytes
+    // equal the first three of some `From`. Blocks without a candidate are copied whole.
+    constexpr std::ptrdiff_t Block = 16;
+    constexpr std::size_t MaxVectorised = 8;
+    struct Leads {
+        __m128i First, Second, Third;
+    };
+    std::array<Leads, MaxVectorised> leads {};
+    for (std::size_t i = 0; i < replacements.size() && i < MaxVectorised; ++i) {
+        const std::string_view from = replacements[i].From;
+        leads[i] = { _mm_set1_epi8(from[0]), _mm_set1_epi8(from[1]), _mm_set1_epi8(from[2]) };
+    }
+    while (replacements.size() <= MaxVectorised && end - read >= Block + 2) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + 1));
+        const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + 2));
+        __m128i candidates = _mm_setzero_si128();
+        for (std::size_t i = 0; i < replacements.size(); ++i) {
+            const __m128i first = _mm_cmpeq_epi8(here, leads[i].First);
+            const __m128i second = _mm_cmpeq_epi8(next, leads[i].Second);
+            const __m128i last = _mm_cmpeq_epi8(third, leads[i].Third);
+            candidates
+                = _mm_or_si128(candidates, _mm_and_si128(first, _mm_and_si128(second, last)));
+        }
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(candidates));
+        const std::ptrdiff_t offset = mask == 0 ? Block : __builtin_ctz(mask);
+        // The bytes before the candidate: a whole-block store unless it could reach unread bytes.
+        if (mask == 0 || read - write >= Block) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(write), here);
+        } else {
+            std::memmove(write, read, static_cast<std::size_t>(offset));
+        }
+        write += offset;
+        if (mask == 0) {
+            read += Block;
+        } else {
+            take(read + offset);
+        }
+    }
+#endif
+    while (read < end) {
+        const char* at = read;
+        while (at < end && MatchAt(at, end, replacements) == nullptr) {
+            ++at;
+        }
+        std::memmove(write, read, static_cast<std::size_t>(at - read));
+        write += at - read;
+        if (at == end) {
+            break;
+        }
+        take(at);
+    }
+    text.resize(static_cast<std::size_t>(write - begin));
+}
+
+} // namespace demo
