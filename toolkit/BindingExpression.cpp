@@ -198,6 +198,11 @@ Value BindingExpression::ToTarget(const Value& value) const
         return Value(FormatValue(binding_->StringFormat, converted));
     }
     if (auto fitted = converted.ConvertTo(targetType)) {
+        // Nothing (no context yet, a missing member) does not fit a value type such as a
+        // size or a colour, whose getters expect a value: the default stands in.
+        if (fitted->IsEmpty() && targetType.Storage() == StorageKind::Inline) {
+            return property_.DefaultValue();
+        }
         return *fitted;
     }
     return property_.DefaultValue();

@@ -1,0 +1,35 @@
+// MarkupExtension: the parsed form of an attribute value written in braces, such as
+// {Binding Total, Mode=TwoWay, Converter={StaticResource money}, StringFormat='{:.2f}'}.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tk {
+
+struct MarkupExtension {
+    /// One argument: literal text, or a nested extension.
+    struct Argument {
+        std::string Text;
+        std::shared_ptr<const MarkupExtension> Extension;
+    };
+
+    /// "Binding", "StaticResource", "x:Reference", ... as written.
+    std::string Name;
+    std::vector<Argument> Positional;
+    std::vector<std::pair<std::string, Argument>> Named;
+
+    /// The named argument `key`, or null.
+    const Argument* Find(std::string_view key) const;
+
+    /// Parses text that starts with '{' (and is not the "{}" escape). Values may be quoted
+    /// with ' or " (a backslash escapes the next character), may nest extensions, and a value
+    /// starting with "{}" keeps the rest literally, braces included. Throws ArgumentError
+    /// naming the problem.
+    static MarkupExtension Parse(std::string_view text);
+};
+
+} // namespace tk

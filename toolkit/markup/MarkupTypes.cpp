@@ -1,0 +1,67 @@
+#include "toolkit/markup/MarkupTypes.h"
+
+#include <cstdint>
+#include <mutex>
+
+#include "toolkit/Color.h"
+#include "toolkit/FormattedString.h"
+#include "toolkit/GestureRecognizer.h"
+#include "toolkit/GridLength.h"
+#include "toolkit/LayoutOptions.h"
+#include "toolkit/List.h"
+#include "toolkit/ObservableCollection.h"
+#include "toolkit/ResourceDictionary.h"
+#include "toolkit/Span.h"
+#include "toolkit/Thickness.h"
+#include "toolkit/TypeRegistry.h"
+#include "toolkit/View.h"
+#include "toolkit/VisualElement.h"
+#include "toolkit/markup/MarkupLoader.h"
+
+namespace tk {
+
+namespace {
+
+void RegisterCoreTypes()
+{
+    // Value literals such as <Color x:Key="accent">#336699</Color> or <x:Double>12</x:Double>.
+    MarkupLoader::RegisterValueType("Color", TypeOf<Color>());
+    MarkupLoader::RegisterValueType("Thickness", TypeOf<Thickness>());
+    MarkupLoader::RegisterValueType("GridLength", TypeOf<GridLength>());
+    MarkupLoader::RegisterValueType("LayoutOptions", TypeOf<LayoutOptions>());
+    MarkupLoader::RegisterValueType("String", TypeOf<std::string>());
+    MarkupLoader::RegisterValueType("Double", TypeOf<double>());
+    MarkupLoader::RegisterValueType("Int32", TypeOf<std::int32_t>());
+    MarkupLoader::RegisterValueType("Int64", TypeOf<std::int64_t>());
+    MarkupLoader::RegisterValueType("Boolean", TypeOf<bool>());
+
+    TypeRegistry::Register<ResourceDictionary>();
+    TypeRegistry::Register<List>();
+    TypeRegistry::Register<ObservableCollection>();
+    MarkupLoader::RegisterCollection<List>([](List& list, const Value& item) { list.Add(item); });
+
+    TypeRegistry::Register<FormattedString>("Spans");
+    TypeRegistry::Register<Span>("Text");
+    MarkupLoader::RegisterCollectionProperty<FormattedString>(
+        "Spans", [](FormattedString& text, const Value& span) {
+            text.Spans.push_back(span.As<std::shared_ptr<Span>>());
+        });
+
+    TypeRegistry::Register<TapGestureRecognizer>();
+    MarkupLoader::RegisterEvent("Tapped", &TapGestureRecognizer::Tapped);
+    MarkupLoader::RegisterCollectionProperty<View>(
+        "GestureRecognizers", [](View& view, const Value& recognizer) {
+            view.AddGestureRecognizer(recognizer.As<std::shared_ptr<GestureRecognizer>>());
+        });
+    MarkupLoader::RegisterEvent("SizeChanged", &VisualElement::SizeChanged);
+}
+
+} // namespace
+
+void RegisterMarkupTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterCoreTypes(); });
+}
+
+} // namespace tk

@@ -1,0 +1,11 @@
+// Registration of everything the markup loader knows by name: the core types and
+// converters, and the views, lists and pages of the toolkit.
+#pragma once
+
+namespace tk {
+
+/// Registers the toolkit's markup types, collections and events; safe to call more than once
+/// (only the first call registers). Call it at start-up, before any document loads.
+void RegisterMarkupTypes();
+
+} // namespace tk
