@@ -138,6 +138,14 @@ std::string Quote(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+/// "a Label", "an Entry".
+std::string AOrAn(const std::string& name)
+{
+    bool vowel
+        = !name.empty() && std::string_view("AEIOU").find(name.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + name;
+}
+
 const BindableProperty* Bindable(const PropertyInfo& property)
 {
     return static_cast<const BindableProperty*>(property.BindableHandle);
@@ -207,8 +215,8 @@ public:
         }
         if (!entry->Type->IsAssignableFrom(root.GetType())) {
             Fail(node,
-                "the document's root is a " + entry->Type->Name() + ", which a "
-                    + root.GetType().Name() + " is not.");
+                "the document's root is " + AOrAn(entry->Type->Name()) + ", which "
+                    + AOrAn(root.GetType().Name()) + " is not.");
         }
         root_ = &root;
         existingRoot_ = true;
@@ -423,12 +431,12 @@ private:
             Fail(node, "unknown element <" + std::string(node.name()) + ">.");
         }
         if (!entry->Create) {
-            Fail(node, "a " + entry->Type->Name() + " cannot be created from markup.");
+            Fail(node, AOrAn(entry->Type->Name()) + " cannot be created from markup.");
         }
         try {
             return entry->Create();
         } catch (const std::exception& error) {
-            Fail(node, "creating a " + entry->Type->Name() + " failed: " + error.what());
+            Fail(node, "creating " + AOrAn(entry->Type->Name()) + " failed: " + error.what());
         }
     }
 
@@ -518,7 +526,7 @@ private:
             std::string_view name = attribute.name();
             if (!IsNamespaceDeclaration(name) && !IsDirective(node, attribute)) {
                 Fail(document_->LineOf(node, attribute),
-                    "a " + std::string(LocalName(node.name())) + " has no property '"
+                    AOrAn(std::string(LocalName(node.name()))) + " has no property '"
                         + std::string(name) + "'.");
             }
         }
@@ -567,7 +575,7 @@ private:
             WireEvent(target, name, *event, text, line, deferred);
             return;
         }
-        Fail(line, "a " + type.Name() + " has no property or event '" + std::string(name) + "'.");
+        Fail(line, AOrAn(type.Name()) + " has no property or event '" + std::string(name) + "'.");
     }
 
     /// "Owner.Property": a property of the target's own type, or an attached property.
@@ -579,7 +587,7 @@ private:
             if (const auto* property = type.FindProperty(name)) {
                 return *property;
             }
-            Fail(line, "a " + type.Name() + " has no property '" + std::string(name) + "'.");
+            Fail(line, AOrAn(type.Name()) + " has no property '" + std::string(name) + "'.");
         }
         const auto* entry = TypeRegistry::Find(owner);
         if (entry == nullptr) {
@@ -623,9 +631,9 @@ private:
         if (entry != nullptr && !entry->ContentProperty.empty()) {
             ApplyItems(target, entry->ContentProperty, content, content.front().Line, deferred);
         } else if (auto add = MarkupRegistry::FindCollection(type)) {
-            AddItems(add, target, "a " + type.Name(), content, deferred);
+            AddItems(add, target, AOrAn(type.Name()), content, deferred);
         } else {
-            Fail(content.front().Line, "a " + type.Name() + " takes no content.");
+            Fail(content.front().Line, AOrAn(type.Name()) + " takes no content.");
         }
     }
 
@@ -647,7 +655,7 @@ private:
             && !type.FindProperty(property)) {
             auto* element = dynamic_cast<Element*>(&target);
             if (element == nullptr) {
-                Fail(line, "a " + type.Name() + " has no resources.");
+                Fail(line, AOrAn(type.Name()) + " has no resources.");
             }
             ApplyResources(node, *element, deferred);
             return;
@@ -693,7 +701,7 @@ private:
         }
         const auto* property = type.FindProperty(name);
         if (property == nullptr) {
-            Fail(line, "a " + type.Name() + " has no property '" + std::string(name) + "'.");
+            Fail(line, AOrAn(type.Name()) + " has no property '" + std::string(name) + "'.");
         }
         ApplyItemsToProperty(target, *property, items, deferred);
     }
@@ -722,8 +730,8 @@ private:
                 Fail(items[1].Line, where + " takes a single value.");
             }
             Fail(first.Line,
-                where + " takes a " + property.Type->Name() + ", not a "
-                    + first.Built.Type()->Name() + ".");
+                where + " takes " + AOrAn(property.Type->Name()) + ", not "
+                    + AOrAn(first.Built.Type()->Name()) + ".");
         }
         AddItems(add, *collection, where, items, deferred);
     }
@@ -773,7 +781,7 @@ private:
         auto* object = dynamic_cast<BindableObject*>(&target);
         if (bindable == nullptr || object == nullptr) {
             Fail(line,
-                "'" + property.Name + "' of a " + target.GetType().Name()
+                "'" + property.Name + "' of " + AOrAn(target.GetType().Name())
                     + " is not a bindable property, so it cannot take a binding.");
         }
         Run(deferred, line, "cannot bind '" + property.Name + "'",
@@ -783,7 +791,8 @@ private:
     void Assign(
         Object& target, const PropertyInfo& property, const Value& value, int line, bool deferred)
     {
-        std::string what = "cannot set '" + property.Name + "' of a " + target.GetType().Name();
+        std::string what
+            = "cannot set '" + property.Name + "' of " + AOrAn(target.GetType().Name());
         if (const auto* bindable = Bindable(property)) {
             auto* object = dynamic_cast<BindableObject*>(&target);
             if (object == nullptr) {
@@ -808,8 +817,8 @@ private:
             auto result = value.ConvertTo(*property.Type);
             if (!result) {
                 Fail(line,
-                    what + ": a " + value.Type()->Name() + " is not a " + property.Type->Name()
-                        + ".");
+                    what + ": " + AOrAn(value.Type()->Name()) + " is not "
+                        + AOrAn(property.Type->Name()) + ".");
             }
             converted = *result;
         }
@@ -833,7 +842,7 @@ private:
     void WireEvent(Object& target, std::string_view event, const MarkupRegistry::EventEntry& entry,
         std::string_view handlerName, int line, bool deferred)
     {
-        std::string wiring = "'" + std::string(event) + "' of a " + target.GetType().Name()
+        std::string wiring = "'" + std::string(event) + "' of " + AOrAn(target.GetType().Name())
             + " cannot be wired to '" + std::string(handlerName) + "'";
         auto* handlers = dynamic_cast<IMarkupHandlers*>(HandlerOwner());
         if (handlers == nullptr) {
@@ -1116,11 +1125,11 @@ private:
             property = type.FindProperty(name);
         }
         if (property == nullptr) {
-            Fail(line, "a " + type.Name() + " has no property '" + std::string(name) + "'.");
+            Fail(line, AOrAn(type.Name()) + " has no property '" + std::string(name) + "'.");
         }
         if (Bindable(*property) == nullptr) {
             Fail(line,
-                "'" + std::string(name) + "' of a " + type.Name()
+                "'" + std::string(name) + "' of " + AOrAn(type.Name())
                     + " is not a bindable property, so a Style cannot set it.");
         }
         return *property;
@@ -1171,12 +1180,13 @@ private:
         if (!convert) {
             convert = type.FromText;
         }
-        std::string target = property != nullptr ? "'" + property->Name + "'" : "a " + type.Name();
+        std::string target = property != nullptr ? "'" + property->Name + "'" : AOrAn(type.Name());
         if (!convert) {
             if (&type == &TypeInfo::Any() || &type == &TypeOf<std::string>()) {
                 return Value(std::string(text));
             }
-            Fail(line, "no converter makes a " + type.Name() + " from text for " + target + ".");
+            Fail(
+                line, "there is no converter from text to " + type.Name() + " for " + target + ".");
         }
         Value result
             = Checked("cannot convert " + Quote(text) + " to " + type.Name() + " for " + target,
@@ -1184,8 +1194,8 @@ private:
         if (result.HasValue() && !type.IsAssignableFrom(*result.Type())
             && !(result.Type()->IsNumeric() && type.IsNumeric())) {
             Fail(line,
-                "the converter for " + target + " made a " + result.Type()->Name() + ", not a "
-                    + type.Name() + ".");
+                "the converter for " + target + " made " + AOrAn(result.Type()->Name()) + ", not "
+                    + AOrAn(type.Name()) + ".");
         }
         return result;
     }
@@ -1314,7 +1324,7 @@ private:
                 mode = Convert(argument.Text, TypeOf<BindingMode>(), nullptr, line)
                            .As<BindingMode>();
             } else if (key == "Converter") {
-                Value value = ArgumentValue(argument, IValueConverter::StaticType(), line);
+                Value value = ArgumentValue(argument, TypeInfo::Any(), line);
                 converter = value.Is<std::shared_ptr<IValueConverter>>()
                     ? value.As<std::shared_ptr<IValueConverter>>()
                     : nullptr;
@@ -1408,8 +1418,8 @@ private:
               };
         // Build once now, so a faulty template fails the load rather than a later use.
         make();
-        auto made = Checked("creating a " + entry.Type->Name() + " failed", document_->LineOf(node),
-            [&] { return entry.Make(make); });
+        auto made = Checked("creating " + AOrAn(entry.Type->Name()) + " failed",
+            document_->LineOf(node), [&] { return entry.Make(make); });
         if (!made || !entry.Type->IsAssignableFrom(made->GetType())) {
             Fail(node,
                 "the template factory for " + entry.Type->Name() + " made no " + entry.Type->Name()
