@@ -1,6 +1,16 @@
 #include "toolkit/qt/RendererRegistry.h"
 
+#include "toolkit/qt/ActivityIndicatorRenderer.h"
+#include "toolkit/qt/BoxViewRenderer.h"
+#include "toolkit/qt/ButtonRenderer.h"
 #include "toolkit/qt/ContainerRenderer.h"
+#include "toolkit/qt/EntryRenderer.h"
+#include "toolkit/qt/FrameRenderer.h"
+#include "toolkit/qt/ImageRenderer.h"
+#include "toolkit/qt/LabelRenderer.h"
+#include "toolkit/qt/NavigationPageRenderer.h"
+#include "toolkit/qt/PickerRenderer.h"
+#include "toolkit/qt/SwitchRenderer.h"
 
 namespace tk::qt {
 
@@ -9,6 +19,16 @@ RendererRegistry& RendererRegistry::Default()
     static RendererRegistry registry = [] {
         RendererRegistry defaults;
         defaults.Register<VisualElement, ContainerRenderer>();
+        defaults.Register<NavigationPage, NavigationPageRenderer>();
+        defaults.Register<Frame, FrameRenderer>();
+        defaults.Register<Label, LabelRenderer>();
+        defaults.Register<Button, ButtonRenderer>();
+        defaults.Register<Entry, EntryRenderer>();
+        defaults.Register<Switch, SwitchRenderer>();
+        defaults.Register<Picker, PickerRenderer>();
+        defaults.Register<ActivityIndicator, ActivityIndicatorRenderer>();
+        defaults.Register<BoxView, BoxViewRenderer>();
+        defaults.Register<Image, ImageRenderer>();
         return defaults;
     }();
     return registry;

@@ -1,0 +1,20 @@
+// ActivityIndicatorRenderer: a spinner of twelve spokes that turns while the indicator runs,
+// animated by the platform's own timer (not the application's), and hidden while it is still.
+#pragma once
+
+#include "toolkit/qt/ViewRenderer.h"
+#include "toolkit/views/ActivityIndicator.h"
+
+namespace tk::qt {
+
+class ActivityIndicatorRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    ActivityIndicatorRenderer(ActivityIndicator& indicator, MainWindow& window);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Update(std::string_view property) override;
+};
+
+} // namespace tk::qt

@@ -1,0 +1,63 @@
+#include "toolkit/qt/ButtonRenderer.h"
+
+#include <QPushButton>
+
+#include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/Conversions.h"
+
+namespace tk::qt {
+
+namespace {
+/// The rounding a button gets when it asks for the platform's usual corners.
+constexpr double UsualCornerRadius = 8;
+const QColor ActionBlue(0, 122, 255);
+} // namespace
+
+ButtonRenderer::ButtonRenderer(Button& button, MainWindow& window)
+    : ViewRenderer(button, window)
+{
+}
+
+QWidget* ButtonRenderer::CreateWidget(QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, this, [this] {
+        UnhandledException::Guard([this] {
+            if (auto* view = static_cast<Button*>(Element())) {
+                view->SendClicked();
+            }
+        });
+    });
+    return button;
+}
+
+void ButtonRenderer::Update(std::string_view property)
+{
+    ViewRenderer::Update(property);
+    auto* view = static_cast<Button*>(Element());
+    auto* button = static_cast<QPushButton*>(Widget());
+    if (!view) {
+        return;
+    }
+    button->setText(ToQString(view->Text()));
+    button->setFont(ToQFont({ std::nullopt, view->FontSize(), FontAttributes::None }));
+    QColor text = ToQColor(view->TextColor(), ActionBlue);
+    QColor background = ToQColor(view->BackgroundColor(), Qt::transparent);
+    QColor border = ToQColor(view->BorderColor(), Qt::transparent);
+    double radius = view->CornerRadius() < 0 ? UsualCornerRadius : view->CornerRadius();
+    QColor pressed = background.alpha() > 0 ? background.darker(115) : QColor(0, 0, 0, 20);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background-color: %2; border: %3px solid %4;"
+                       " border-radius: %5px; padding: 0px; }"
+                       "QPushButton:pressed { background-color: %6; }"
+                       "QPushButton:disabled { color: #a0a0a0; }")
+            .arg(text.name(QColor::HexArgb), background.name(QColor::HexArgb))
+            .arg(std::max(0.0, view->BorderWidth()))
+            .arg(border.name(QColor::HexArgb))
+            .arg(radius)
+            .arg(pressed.name(QColor::HexArgb)));
+}
+
+} // namespace tk::qt

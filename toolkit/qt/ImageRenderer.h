@@ -1,0 +1,19 @@
+// ImageRenderer: draws the decoded picture of an image view, scaled by its aspect setting.
+#pragma once
+
+#include "toolkit/qt/ViewRenderer.h"
+#include "toolkit/views/Image.h"
+
+namespace tk::qt {
+
+class ImageRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    ImageRenderer(Image& image, MainWindow& window);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Update(std::string_view property) override;
+};
+
+} // namespace tk::qt

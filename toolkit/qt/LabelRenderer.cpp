@@ -1,0 +1,217 @@
+#include "toolkit/qt/LabelRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "toolkit/Span.h"
+#include "toolkit/qt/Conversions.h"
+#include "toolkit/qt/ElementWidget.h"
+
+namespace tk::qt {
+
+namespace {
+
+Qt::Alignment ToAlignment(TextAlignment horizontal, TextAlignment vertical)
+{
+    Qt::Alignment result;
+    switch (horizontal) {
+    case TextAlignment::Start:
+        result |= Qt::AlignLeft;
+        break;
+    case TextAlignment::Center:
+        result |= Qt::AlignHCenter;
+        break;
+    case TextAlignment::End:
+        result |= Qt::AlignRight;
+        break;
+    }
+    switch (vertical) {
+    case TextAlignment::Start:
+        result |= Qt::AlignTop;
+        break;
+    case TextAlignment::Center:
+        result |= Qt::AlignVCenter;
+        break;
+    case TextAlignment::End:
+        result |= Qt::AlignBottom;
+        break;
+    }
+    return result;
+}
+
+/// Paints the text of a label: plain text with QPainter (the same flags the measure used),
+/// formatted text through a text document with one character format per span. Its accessible
+/// name is the text, which is how tests and assistive tools read it.
+class LabelWidget : public ElementWidget {
+public:
+    using ElementWidget::ElementWidget;
+
+    void SetPlain(const QString& text, LineBreakMode mode)
+    {
+        text_ = text;
+        mode_ = mode;
+        document_.reset();
+        update();
+    }
+    void SetFormatted(std::unique_ptr<QTextDocument> document)
+    {
+        document_ = std::move(document);
+        update();
+    }
+    void SetTextStyle(const QFont& font, const QColor& colour, Qt::Alignment alignment)
+    {
+        setFont(font);
+        colour_ = colour;
+        alignment_ = alignment;
+        update();
+    }
+
+protected:
+    void PaintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (document_) {
+            document_->setTextWidth(width());
+            QSizeF size = document_->size();
+            double y = alignment_ & Qt::AlignBottom ? height() - size.height()
+                : alignment_ & Qt::AlignVCenter     ? (height() - size.height()) / 2
+                                                    : 0;
+            painter.translate(0, y);
+            document_->drawContents(&painter, QRectF(0, 0, width(), size.height()));
+            return;
+        }
+        painter.setPen(colour_);
+        painter.setFont(font());
+        QRect box = rect();
+        QString shown = text_;
+        int flags = int(alignment_);
+        switch (mode_) {
+        case LineBreakMode::WordWrap:
+            flags |= Qt::TextWordWrap;
+            break;
+        case LineBreakMode::CharacterWrap:
+            flags |= Qt::TextWrapAnywhere;
+            break;
+        case LineBreakMode::HeadTruncation:
+            shown = fontMetrics().elidedText(text_, Qt::ElideLeft, box.width());
+            break;
+        case LineBreakMode::TailTruncation:
+            shown = fontMetrics().elidedText(text_, Qt::ElideRight, box.width());
+            break;
+        case LineBreakMode::MiddleTruncation:
+            shown = fontMetrics().elidedText(text_, Qt::ElideMiddle, box.width());
+            break;
+        case LineBreakMode::NoWrap:
+            break;
+        }
+        painter.drawText(box, flags, shown);
+    }
+
+private:
+    QString text_;
+    LineBreakMode mode_ = LineBreakMode::WordWrap;
+    QColor colour_ = Qt::black;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
+    std::unique_ptr<QTextDocument> document_;
+};
+
+} // namespace
+
+LabelRenderer::LabelRenderer(Label& label, MainWindow& window)
+    : ViewRenderer(label, window)
+{
+}
+
+LabelRenderer::~LabelRenderer()
+{
+    UnwatchSpans();
+}
+
+QWidget* LabelRenderer::CreateWidget(QWidget* parent)
+{
+    return new LabelWidget(parent);
+}
+
+void LabelRenderer::Update(std::string_view property)
+{
+    ViewRenderer::Update(property);
+    auto* label = static_cast<Label*>(Element());
+    auto* widget = static_cast<LabelWidget*>(Widget());
+    if (!label) {
+        return;
+    }
+    if (property == "BackgroundColor" || property == "IsEnabled") {
+        return;
+    }
+    QFont font = ToQFont(label->GetFont());
+    QColor colour = ToQColor(label->TextColor(), Qt::black);
+    Qt::Alignment alignment
+        = ToAlignment(label->HorizontalTextAlignment(), label->VerticalTextAlignment());
+    widget->SetTextStyle(font, colour, alignment);
+    if (auto formatted = label->FormattedText()) {
+        if (property.empty() || property == "FormattedText") {
+            WatchSpans();
+        }
+        auto document = std::make_unique<QTextDocument>();
+        document->setDocumentMargin(0);
+        document->setDefaultFont(font);
+        QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(label->LineBreakMode() == LineBreakMode::NoWrap
+                ? QTextOption::NoWrap
+                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document->setDefaultTextOption(option);
+        QTextCursor cursor(document.get());
+        for (const auto& span : formatted->Spans) {
+            if (!span) {
+                continue;
+            }
+            QTextCharFormat format;
+            Font spanFont { span->FontFamily() ? span->FontFamily() : label->FontFamily(),
+                span->FontSize(), span->FontAttributes() };
+            format.setFont(ToQFont(spanFont));
+            format.setForeground(ToQColor(span->TextColor(), colour));
+            if (QColor back = ToQColor(span->BackgroundColor()); back.isValid()) {
+                format.setBackground(back);
+            }
+            cursor.insertText(ToQString(span->Text()), format);
+        }
+        widget->setAccessibleName(document->toPlainText());
+        widget->SetFormatted(std::move(document));
+    } else {
+        QString text = ToQString(label->Text().value_or(""));
+        widget->setAccessibleName(text);
+        widget->SetPlain(text, label->LineBreakMode());
+    }
+}
+
+void LabelRenderer::UnwatchSpans()
+{
+    for (auto& [span, token] : spanTokens_) {
+        if (auto* alive = static_cast<Span*>(span.Get())) {
+            alive->RemovePropertyChanged(token);
+        }
+    }
+    spanTokens_.clear();
+}
+
+void LabelRenderer::WatchSpans()
+{
+    UnwatchSpans();
+    auto* label = static_cast<Label*>(Element());
+    auto formatted = label ? label->FormattedText() : nullptr;
+    if (!formatted) {
+        return;
+    }
+    for (const auto& span : formatted->Spans) {
+        if (span) {
+            spanTokens_.emplace_back(ObjectRef(*span),
+                span->AddPropertyChanged([this](Object&, const PropertyChangedEventArgs&) {
+                    Update("FormattedText.Span");
+                }));
+        }
+    }
+}
+
+} // namespace tk::qt

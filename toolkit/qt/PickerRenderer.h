@@ -1,0 +1,20 @@
+// PickerRenderer: a drop-down (QComboBox) of the picker's items; choosing one sets SelectedIndex,
+// and the title shows while nothing is chosen.
+#pragma once
+
+#include "toolkit/qt/ViewRenderer.h"
+#include "toolkit/views/Picker.h"
+
+namespace tk::qt {
+
+class PickerRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    PickerRenderer(Picker& picker, MainWindow& window);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Update(std::string_view property) override;
+};
+
+} // namespace tk::qt

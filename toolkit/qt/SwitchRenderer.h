@@ -1,0 +1,21 @@
+// SwitchRenderer: a phone-style toggle; a click flips IsToggled.
+#pragma once
+
+#include "toolkit/qt/ViewRenderer.h"
+#include "toolkit/views/Switch.h"
+
+namespace tk::qt {
+
+class SwitchRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    SwitchRenderer(Switch& toggle, MainWindow& window);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Update(std::string_view property) override;
+    bool HandlesTaps() const override { return true; }
+    void OnTapped() override;
+};
+
+} // namespace tk::qt
