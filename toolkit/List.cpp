@@ -13,12 +13,11 @@ void List::DescribeType(TypeInfo& type)
              }
              return list.ItemAt(static_cast<std::size_t>(i));
          } });
-    type.AddProperty({ "Count", &TypeOf<std::int32_t>(),
-        [](const void* self) {
-            return Value(static_cast<std::int32_t>(
-                static_cast<const List*>(static_cast<const Object*>(self))->Count()));
-        },
-        {} });
+    type.AddProperty(
+        { .Name = "Count", .Type = &TypeOf<std::int32_t>(), .Get = [](const void* self) {
+             return Value(static_cast<std::int32_t>(
+                 static_cast<const List*>(static_cast<const Object*>(self))->Count()));
+         } });
 }
 
 const Enumerable* Enumerable::From(const Value& value)

@@ -46,10 +46,10 @@ TypeInfo& TypeDescriptor<Thickness>::Make()
     for (auto [name, member] : { std::pair { "Left", &Thickness::Left },
              std::pair { "Top", &Thickness::Top }, std::pair { "Right", &Thickness::Right },
              std::pair { "Bottom", &Thickness::Bottom } }) {
-        type.AddProperty({ name, &TypeOf<double>(),
-            [member](
-                const void* self) { return Value(static_cast<const Thickness*>(self)->*member); },
-            {} });
+        type.AddProperty(
+            { .Name = name, .Type = &TypeOf<double>(), .Get = [member](const void* self) {
+                 return Value(static_cast<const Thickness*>(self)->*member);
+             } });
     }
     return type;
 }

@@ -40,19 +40,24 @@ class Model : public tk::NotifyingObject {
 public:
     static void DescribeType(tk::TypeInfo& type)
     {
-        type.AddProperty({ "Name", &tk::TypeOf<std::string>(),
-            [](const void* self) { return tk::Value(Self(self).name_); },
-            [](void* self, const tk::Value& v) { Self(self).SetName(v.AsString()); } });
-        type.AddProperty({ "Count", &tk::TypeOf<std::int32_t>(),
-            [](const void* self) { return tk::Value(Self(self).count_); },
-            [](void* self, const tk::Value& v) { Self(self).SetCount(v.As<std::int32_t>()); } });
-        type.AddProperty(
-            { "Child", &type, [](const void* self) { return tk::Value(Self(self).child_); },
-                [](void* self, const tk::Value& v) {
-                    Self(self).SetChild(v.As<std::shared_ptr<Model>>());
-                } });
-        type.AddProperty({ "Items", &tk::List::StaticType(),
-            [](const void* self) { return tk::Value(Self(self).items_); }, {} });
+        type.AddProperty({ .Name = "Name",
+            .Type = &tk::TypeOf<std::string>(),
+            .Get = [](const void* self) { return tk::Value(Self(self).name_); },
+            .Set = [](void* self, const tk::Value& v) { Self(self).SetName(v.AsString()); } });
+        type.AddProperty({ .Name = "Count",
+            .Type = &tk::TypeOf<std::int32_t>(),
+            .Get = [](const void* self) { return tk::Value(Self(self).count_); },
+            .Set
+            = [](void* self, const tk::Value& v) { Self(self).SetCount(v.As<std::int32_t>()); } });
+        type.AddProperty({ .Name = "Child",
+            .Type = &type,
+            .Get = [](const void* self) { return tk::Value(Self(self).child_); },
+            .Set
+            = [](void* self,
+                  const tk::Value& v) { Self(self).SetChild(v.As<std::shared_ptr<Model>>()); } });
+        type.AddProperty({ .Name = "Items",
+            .Type = &tk::List::StaticType(),
+            .Get = [](const void* self) { return tk::Value(Self(self).items_); } });
     }
     void SetName(std::string name)
     {
