@@ -1,0 +1,121 @@
+// Stack layouts, content views and frames: where their children go and what they measure.
+#include <gtest/gtest.h>
+
+#include "FakeTextPlatform.h"
+#include "toolkit/views/BoxView.h"
+#include "toolkit/views/ContentView.h"
+#include "toolkit/views/Frame.h"
+#include "toolkit/views/Label.h"
+#include "toolkit/views/StackLayout.h"
+#include "toolkit/views/Switch.h"
+
+namespace tk {
+namespace {
+
+using testing::ViewTest;
+
+std::shared_ptr<Label> MakeLabel(const std::string& text)
+{
+    auto label = std::make_shared<Label>();
+    label->SetFontSize(10);
+    label->SetText(text);
+    return label;
+}
+
+std::shared_ptr<BoxView> MakeBox(double width = -1, double height = -1)
+{
+    auto box = std::make_shared<BoxView>();
+    box->SetWidthRequest(width);
+    box->SetHeightRequest(height);
+    return box;
+}
+
+class StackContentLayoutTest : public ViewTest { };
+
+TEST_F(StackContentLayoutTest, VerticalStackPlacesVisibleChildrenTopToBottom)
+{
+    auto stack = std::make_shared<StackLayout>();
+    stack->SetPadding({ 10, 5 });
+    auto label = MakeLabel("abcd"); // 20 x 12
+    auto spacer = MakeBox(); // a box view with no requests is 40 x 40
+    auto hidden = MakeBox(50, 50);
+    hidden->SetIsVisible(false);
+    auto centred = MakeBox(30, 8);
+    centred->SetHorizontalOptions(LayoutOptions::Center);
+    for (const auto& child : { std::shared_ptr<View>(label), std::shared_ptr<View>(spacer),
+             std::shared_ptr<View>(hidden), std::shared_ptr<View>(centred) }) {
+        stack->Children().Add(child);
+    }
+
+    EXPECT_EQ(stack->Spacing(), 6);
+    EXPECT_EQ(stack->Measure(200, Unbounded), (Size { 60, 82 }));
+    stack->Layout({ 0, 0, 200, 300 });
+    EXPECT_EQ(label->Bounds(), (Rect { 10, 5, 180, 12 }));
+    EXPECT_EQ(spacer->Bounds(), (Rect { 10, 23, 180, 40 }));
+    EXPECT_EQ(centred->Bounds(), (Rect { 85, 69, 30, 8 }));
+}
+
+TEST_F(StackContentLayoutTest, ExpandingChildrenShareTheSpaceLeft)
+{
+    auto stack = std::make_shared<StackLayout>();
+    stack->SetSpacing(0);
+    auto fixed = MakeBox();
+    auto filling = MakeBox();
+    filling->SetVerticalOptions(LayoutOptions::FillAndExpand);
+    auto atEnd = MakeBox(-1, 10);
+    atEnd->SetVerticalOptions(LayoutOptions::EndAndExpand);
+    stack->Children().Add(fixed);
+    stack->Children().Add(filling);
+    stack->Children().Add(atEnd);
+
+    stack->Layout({ 0, 0, 100, 200 });
+    EXPECT_EQ(fixed->Bounds(), (Rect { 0, 0, 100, 40 }));
+    EXPECT_EQ(filling->Bounds(), (Rect { 0, 40, 100, 95 }));
+    EXPECT_EQ(atEnd->Bounds(), (Rect { 0, 190, 100, 10 }));
+}
+
+TEST_F(StackContentLayoutTest, HorizontalStackPlacesChildrenLeftToRight)
+{
+    auto stack = std::make_shared<StackLayout>();
+    stack->SetOrientation(StackOrientation::Horizontal);
+    stack->SetSpacing(0);
+    stack->SetPadding({ 10, 0, 0, 0 });
+    auto caption = MakeLabel("On"); // 10 x 12
+    auto toggle = std::make_shared<Switch>();
+    toggle->SetVerticalOptions(LayoutOptions::Center);
+    auto gap = MakeBox(10);
+    stack->Children().Add(caption);
+    stack->Children().Add(toggle);
+    stack->Children().Add(gap);
+
+    EXPECT_EQ(stack->Measure(Unbounded, Unbounded), (Size { 81, 40 }));
+    stack->Layout({ 0, 0, 300, 40 });
+    EXPECT_EQ(caption->Bounds(), (Rect { 10, 0, 10, 40 }));
+    EXPECT_EQ(toggle->Bounds(), (Rect { 20, 4.5, 51, 31 }));
+    EXPECT_EQ(gap->Bounds(), (Rect { 71, 0, 10, 40 }));
+}
+
+TEST_F(StackContentLayoutTest, ContentViewAndFrameWrapTheirContentInPadding)
+{
+    auto view = std::make_shared<ContentView>();
+    EXPECT_EQ(view->Padding(), Thickness());
+    view->SetPadding(5);
+    EXPECT_EQ(view->Measure(Unbounded, Unbounded), (Size { 10, 10 }));
+    auto label = MakeLabel("abcd");
+    label->SetMargin(2);
+    view->SetContent(label);
+    EXPECT_EQ(view->Measure(Unbounded, Unbounded), (Size { 34, 26 }));
+    view->Layout({ 0, 0, 100, 50 });
+    EXPECT_EQ(label->Bounds(), (Rect { 7, 7, 86, 36 }));
+
+    auto frame = std::make_shared<Frame>();
+    EXPECT_EQ(frame->Padding(), Thickness(20));
+    frame->SetContent(MakeBox());
+    EXPECT_EQ(frame->Measure(Unbounded, Unbounded), (Size { 80, 80 }));
+    frame->SetPadding(5);
+    EXPECT_EQ(frame->Measure(Unbounded, Unbounded), (Size { 50, 50 }));
+    EXPECT_EQ(ContentView().Padding(), Thickness());
+}
+
+} // namespace
+} // namespace tk
