@@ -67,7 +67,12 @@ BindableObject::BindableObject()
 {
 }
 
-BindableObject::~BindableObject() = default;
+BindableObject::~BindableObject()
+{
+    // Stored values may hold bindings that listen to this very object (a view's child bound to
+    // its owner); let them go while the handler list they remove themselves from still exists.
+    entries_.clear();
+}
 
 BindableObject::Entry* BindableObject::Find(const BindableProperty& property) const
 {
