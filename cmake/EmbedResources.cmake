@@ -13,12 +13,15 @@ function(rgk_embed_resources target)
     get_filename_component(abs ${file} ABSOLUTE)
     list(APPEND inputs ${abs})
   endforeach()
+  # A list's ";" would end the command in the shell: pass the files joined by "|".
+  string(REPLACE ";" "|" joined "${inputs}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DMODULE=${ARG_MODULE} "-DINPUTS=${inputs}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DMODULE=${ARG_MODULE} "-DINPUTS=${joined}"
             -P ${RGK_EMBED_SCRIPT}
     DEPENDS ${inputs} ${RGK_EMBED_SCRIPT}
-    COMMENT "Embedding resources of module ${ARG_MODULE}")
+    COMMENT "Embedding resources of module ${ARG_MODULE}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 set(RGK_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResourcesScript.cmake CACHE INTERNAL "")

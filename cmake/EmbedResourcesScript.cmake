@@ -1,5 +1,6 @@
 # Writes a C++ source that defines one resource module holding the given files.
 # Run by rgk_embed_resources with -DOUT, -DMODULE and -DINPUTS.
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
 set(body "// Generated: the resources of module ${MODULE}.\n#include \"toolkit/EmbeddedResources.h\"\n\nnamespace {\n")
 set(entries "")
 set(index 0)
