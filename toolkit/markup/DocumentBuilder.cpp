@@ -717,10 +717,13 @@ private:
                 first.Line, deferred);
             return;
         }
-        if (items.size() == 1
-            && (first.Built.IsEmpty() || property.Type->IsAssignableFrom(*first.Built.Type()))) {
-            Assign(target, property, first.Built, first.Line, deferred);
-            return;
+        if (items.size() == 1) {
+            Value value = ProvidedFor(first.Built, *property.Type, first.Line);
+            if (value.IsEmpty() || property.Type->IsAssignableFrom(*value.Type())
+                || (value.Type()->IsNumeric() && property.Type->IsNumeric())) {
+                Assign(target, property, value, first.Line, deferred);
+                return;
+            }
         }
         std::string where = "'" + target.GetType().Name() + "." + property.Name + "'";
         auto collection = CurrentValue(target, property).AsObject();
@@ -789,8 +792,9 @@ private:
     }
 
     void Assign(
-        Object& target, const PropertyInfo& property, const Value& value, int line, bool deferred)
+        Object& target, const PropertyInfo& property, const Value& given, int line, bool deferred)
     {
+        Value value = ProvidedFor(given, *property.Type, line);
         std::string what
             = "cannot set '" + property.Name + "' of " + AOrAn(target.GetType().Name());
         if (const auto* bindable = Bindable(property)) {
@@ -1109,8 +1113,9 @@ private:
         style.Setters.push_back(std::move(setter));
     }
 
-    Value AcceptedBy(const BindableProperty& property, const Value& value, int line) const
+    Value AcceptedBy(const BindableProperty& property, const Value& given, int line) const
     {
+        Value value = ProvidedFor(given, property.ReturnType(), line);
         return Checked("a Setter of '" + property.PropertyName() + "'", line,
             [&] { return property.Accept(value); });
     }
@@ -1228,7 +1233,47 @@ private:
         if (name == "x:Static" || name == "Static") {
             return { StaticValue(SingleArgument(extension, "Member", line), line), nullptr };
         }
+        const auto* entry = TypeRegistry::Find(LocalName(name));
+        if (entry != nullptr && entry->Create && MarkupRegistry::FindValueProvider(*entry->Type)) {
+            return { MakeProvider(extension, *entry, type, line), nullptr };
+        }
         Fail(line, "unknown markup extension '" + extension.Name + "'.");
+    }
+
+    /// A value provider written as an extension: its named arguments set its properties.
+    Value MakeProvider(const MarkupExtension& extension, const TypeRegistry::Entry& entry,
+        const TypeInfo& type, int line)
+    {
+        if (!extension.Positional.empty()) {
+            Fail(line, "{" + extension.Name + "} takes named arguments only.");
+        }
+        auto provider = entry.Create();
+        for (const auto& [key, argument] : extension.Named) {
+            const auto* property = provider->GetType().FindProperty(key);
+            if (property == nullptr) {
+                Fail(line, AOrAn(entry.Type->Name()) + " has no property '" + key + "'.");
+            }
+            Value value = argument.Extension
+                ? ArgumentValue(argument, *property->Type, line)
+                : Convert(argument.Text, *property->Type, property, line);
+            Assign(*provider, *property, value, line, false);
+        }
+        return ProvidedFor(Value(provider), type, line);
+    }
+
+    /// The value a provider object (OnIdiom) stands for; other values as they are.
+    Value ProvidedFor(const Value& value, const TypeInfo& type, int line) const
+    {
+        auto object = value.AsObject();
+        if (!object || type.IsAssignableFrom(object->GetType())) {
+            return value;
+        }
+        auto provide = MarkupRegistry::FindValueProvider(object->GetType());
+        if (!provide) {
+            return value;
+        }
+        return Checked(AOrAn(object->GetType().Name()) + " gives no " + type.Name(), line,
+            [&] { return provide(*object, type); });
     }
 
     std::string SingleArgument(

@@ -64,6 +64,11 @@ void MarkupLoader::RegisterTemplate(const TypeInfo& type, TemplateFactory make)
     MarkupRegistry::AddTemplate(type.Name(), { &type, std::move(make) });
 }
 
+void MarkupLoader::RegisterValueProvider(const TypeInfo& type, ProvideValueFn provide)
+{
+    MarkupRegistry::AddValueProvider(type, std::move(provide));
+}
+
 void MarkupLoader::RegisterValueType(std::string name, const TypeInfo& type)
 {
     MarkupRegistry::AddValueType(std::move(name), type);

@@ -6,8 +6,9 @@
 // (<Grid.RowDefinitions>) assign or fill collection-valued properties, and child elements go
 // to the type's content property. Attribute values are text converted for the property, or
 // markup extensions: {Binding ...}, {StaticResource key}, {x:Reference name}, {x:Null},
-// {x:Static Type.Member} and {x:Type Name}. x:Name registers an object in the root's name
-// scope; event attributes are wired to handlers the root offers (IMarkupHandlers).
+// {x:Static Type.Member}, {x:Type Name} and registered value providers such as {OnIdiom ...}.
+// x:Name registers an object in the root's name scope; event attributes are wired to handlers the
+// root offers (IMarkupHandlers).
 //
 // Text conversion, first match wins: a converter registered for the property, a converter
 // registered for the property's type, the type's own TypeInfo::FromText, and for text-typed
@@ -40,6 +41,8 @@ public:
     using TemplateFactory = std::function<std::shared_ptr<Object>(TemplateContent content)>;
     /// Adds a handler that fits the event to `target`'s event.
     using EventSubscribeFn = std::function<void(Object& target, const MarkupHandler& handler)>;
+    /// Turns a provider object (OnIdiom) into a value of the type of the property it is for.
+    using ProvideValueFn = std::function<Value(Object& provider, const TypeInfo& targetType)>;
 
     /// Builds a new tree; the root element's type is created. Throws MarkupError.
     static std::shared_ptr<Object> Load(std::string_view text);
@@ -119,6 +122,12 @@ public:
     /// to report its errors early). Inside, StaticResource sees the resources around the
     /// template, x:Reference the names of the document, and names go to a scope of each copy.
     static void RegisterTemplate(const TypeInfo& type, TemplateFactory make);
+
+    /// Objects of `type` stand for a value of the property they are assigned to (or of a
+    /// Setter's property): <Label.FontSize><OnIdiom Phone="12" Tablet="18"/></Label.FontSize>.
+    /// Such a type can also be written as an extension with named arguments that set its
+    /// properties: FontSize="{OnIdiom Phone=12, Tablet=18}".
+    static void RegisterValueProvider(const TypeInfo& type, ProvideValueFn provide);
 
     /// A value type written as an element with text content, e.g. <Color x:Key="a">Red</Color>.
     static void RegisterValueType(std::string name, const TypeInfo& type);

@@ -18,6 +18,7 @@ struct Tables {
     std::map<std::pair<const TypeInfo*, std::string>, MarkupLoader::CollectionAddFn, std::less<>>
         CollectionProperties;
     std::map<std::string, MarkupRegistry::TemplateEntry, std::less<>> Templates;
+    std::map<const TypeInfo*, MarkupLoader::ProvideValueFn> ValueProviders;
     std::map<std::string, const TypeInfo*, std::less<>> ValueTypes;
     std::map<std::string, Value, std::less<>> Statics;
 };
@@ -89,6 +90,12 @@ void MarkupRegistry::AddTemplate(std::string name, TemplateEntry entry)
     Get().Templates.insert_or_assign(std::move(name), std::move(entry));
 }
 
+void MarkupRegistry::AddValueProvider(const TypeInfo& type, MarkupLoader::ProvideValueFn provide)
+{
+    std::lock_guard guard(Get().Lock);
+    Get().ValueProviders.insert_or_assign(&type, std::move(provide));
+}
+
 void MarkupRegistry::AddValueType(std::string name, const TypeInfo& type)
 {
     std::lock_guard guard(Get().Lock);
@@ -143,6 +150,17 @@ std::optional<MarkupRegistry::TemplateEntry> MarkupRegistry::FindTemplate(std::s
     std::lock_guard guard(Get().Lock);
     auto it = Get().Templates.find(name);
     return it == Get().Templates.end() ? std::nullopt : std::optional(it->second);
+}
+
+MarkupLoader::ProvideValueFn MarkupRegistry::FindValueProvider(const TypeInfo& type)
+{
+    std::lock_guard guard(Get().Lock);
+    for (const TypeInfo* t = &type; t != nullptr; t = t->Base()) {
+        if (auto provide = FindIn(Get().ValueProviders, t)) {
+            return provide;
+        }
+    }
+    return {};
 }
 
 const TypeInfo* MarkupRegistry::FindValueType(std::string_view name)

@@ -1,5 +1,6 @@
 // MarkupRegistry: the loader's process-wide tables (converters, events, collections,
-// templates, value types, statics), filled through MarkupLoader's Register functions.
+// templates, value providers, value types, statics), filled through MarkupLoader's Register
+// functions.
 #pragma once
 
 #include <optional>
@@ -30,6 +31,7 @@ public:
     static void AddCollectionProperty(
         const TypeInfo& owner, std::string name, MarkupLoader::CollectionAddFn add);
     static void AddTemplate(std::string name, TemplateEntry entry);
+    static void AddValueProvider(const TypeInfo& type, MarkupLoader::ProvideValueFn provide);
     static void AddValueType(std::string name, const TypeInfo& type);
     static void AddStatic(std::string name, Value value);
 
@@ -44,6 +46,8 @@ public:
     static MarkupLoader::CollectionAddFn FindCollectionProperty(
         const TypeInfo& owner, std::string_view name);
     static std::optional<TemplateEntry> FindTemplate(std::string_view name);
+    /// Searches `type` and its bases.
+    static MarkupLoader::ProvideValueFn FindValueProvider(const TypeInfo& type);
     static const TypeInfo* FindValueType(std::string_view name);
     static std::optional<Value> FindStatic(std::string_view name);
 };

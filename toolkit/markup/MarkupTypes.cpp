@@ -16,7 +16,14 @@
 #include "toolkit/TypeRegistry.h"
 #include "toolkit/View.h"
 #include "toolkit/VisualElement.h"
+#include "toolkit/application/ContentPage.h"
+#include "toolkit/application/OnIdiomValue.h"
 #include "toolkit/markup/MarkupLoader.h"
+#include "toolkit/views/Button.h"
+#include "toolkit/views/Entry.h"
+#include "toolkit/views/Picker.h"
+#include "toolkit/views/Switch.h"
+#include "toolkit/views/ViewTypes.h"
 
 namespace tk {
 
@@ -56,12 +63,41 @@ void RegisterCoreTypes()
     MarkupLoader::RegisterEvent("SizeChanged", &VisualElement::SizeChanged);
 }
 
+void RegisterViewEvents()
+{
+    RegisterViewTypes();
+    MarkupLoader::RegisterEvent("Clicked", &Button::Clicked);
+    MarkupLoader::RegisterEvent("Pressed", &Button::Pressed);
+    MarkupLoader::RegisterEvent("Released", &Button::Released);
+    MarkupLoader::RegisterEvent("TextChanged", &Entry::TextChanged);
+    MarkupLoader::RegisterEvent("Completed", &Entry::Completed);
+    MarkupLoader::RegisterEvent("Toggled", &Switch::Toggled);
+    MarkupLoader::RegisterEvent("SelectedIndexChanged", &Picker::SelectedIndexChanged);
+}
+
+void RegisterApplicationTypes()
+{
+    // The same registrations as Toolkit::Init, so documents load before (or without) it.
+    TypeRegistry::Register<ContentPage>("Content");
+    TypeRegistry::Register<OnIdiomValue>({}, "OnIdiom");
+    MarkupLoader::RegisterValueProvider(
+        OnIdiomValue::StaticType(), [](Object& provider, const TypeInfo& type) {
+            return dynamic_cast<OnIdiomValue&>(provider).ProvideValue(type);
+        });
+    MarkupLoader::RegisterEvent("Appearing", &Page::Appearing);
+    MarkupLoader::RegisterEvent("Disappearing", &Page::Disappearing);
+}
+
 } // namespace
 
 void RegisterMarkupTypes()
 {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterCoreTypes(); });
+    std::call_once(once, [] {
+        RegisterCoreTypes();
+        RegisterViewEvents();
+        RegisterApplicationTypes();
+    });
 }
 
 } // namespace tk

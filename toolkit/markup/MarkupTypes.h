@@ -4,8 +4,9 @@
 
 namespace tk {
 
-/// Registers the toolkit's markup types, collections and events; safe to call more than once
-/// (only the first call registers). Call it at start-up, before any document loads.
+/// Registers the toolkit's markup types, collections, events and value providers, with the
+/// views' (RegisterViewTypes) and the pages' types; safe to call more than once (only the
+/// first call registers). Call it at start-up, before any document loads.
 void RegisterMarkupTypes();
 
 } // namespace tk
