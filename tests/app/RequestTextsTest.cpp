@@ -67,7 +67,9 @@ TEST(RequestBodies, HostileTextCannotChangeTheirStructure)
         "</script><script>alert(1)</script>",
         "'; DROP TABLE parcel; --",
         "Zoë ✓ \u2028",
-        std::string("MAN\0104", 7),
+        std::string("MAN\0"
+                    "104",
+            7),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
