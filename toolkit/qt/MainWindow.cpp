@@ -59,6 +59,21 @@ void MainWindow::Sync()
     }
 }
 
+void MainWindow::RequestSync()
+{
+    if (syncPending_) {
+        return;
+    }
+    syncPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            syncPending_ = false;
+            Sync();
+        },
+        Qt::QueuedConnection);
+}
+
 ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
 {
     auto& renderer = renderers_[&element];
@@ -103,6 +118,21 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutNow();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        for (const auto& [element, renderer] : renderers_) {
+            bool started = false;
+            UnhandledException::Guard([&] { started = renderer->OnRefreshKey(); });
+            if (started) {
+                Sync();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace tk::qt

@@ -33,6 +33,8 @@ public:
     /// Brings the widgets in line with the tree without a new layout: creates the widgets of
     /// new views, places every widget at its view's Bounds, drops those of departed views.
     void Sync();
+    /// Asks for a Sync in a later turn; many requests before it runs make one sync.
+    void RequestSync();
     /// Realises (or finds) the renderer of `element` under `host` and syncs its subtree.
     /// Called by renderers while a sync runs.
     ViewRenderer& SyncElement(VisualElement& element, QWidget* host);
@@ -45,12 +47,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// F5 starts a pull-to-refresh on the list that allows one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QtPlatform& platform_;
     std::shared_ptr<VisualElement> root_;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
+    bool syncPending_ = false;
 };
 
 } // namespace tk::qt

@@ -8,6 +8,7 @@
 #include "toolkit/qt/FrameRenderer.h"
 #include "toolkit/qt/ImageRenderer.h"
 #include "toolkit/qt/LabelRenderer.h"
+#include "toolkit/qt/ListViewRenderer.h"
 #include "toolkit/qt/NavigationPageRenderer.h"
 #include "toolkit/qt/PickerRenderer.h"
 #include "toolkit/qt/SwitchRenderer.h"
@@ -29,6 +30,7 @@ RendererRegistry& RendererRegistry::Default()
         defaults.Register<ActivityIndicator, ActivityIndicatorRenderer>();
         defaults.Register<BoxView, BoxViewRenderer>();
         defaults.Register<Image, ImageRenderer>();
+        defaults.Register<ListView, ListViewRenderer>();
         return defaults;
     }();
     return registry;

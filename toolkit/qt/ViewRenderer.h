@@ -40,6 +40,8 @@ public:
     virtual void SyncChildren();
     /// Where the widgets of the view's children go; null for views without children.
     virtual QWidget* ChildHost() const { return widget_; }
+    /// The refresh key (F5) was pressed in the window; true when this view started a refresh.
+    virtual bool OnRefreshKey() { return false; }
 
     /// Set by the window on every sync; renderers not reached by a sync are dropped.
     unsigned Generation = 0;

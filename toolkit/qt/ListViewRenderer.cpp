@@ -1,0 +1,310 @@
+#include "toolkit/qt/ListViewRenderer.h"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "toolkit/application/UnhandledException.h"
+#include "toolkit/lists/ViewCell.h"
+#include "toolkit/qt/Conversions.h"
+#include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/MainWindow.h"
+#include "toolkit/qt/SpinnerWidget.h"
+
+namespace tk::qt {
+
+namespace {
+
+/// A drag shorter than this is still a click.
+constexpr double DragSlop = 8;
+const QColor SelectedRowColour(209, 209, 214);
+const QColor UsualSeparatorColour(198, 198, 200);
+
+/// One row: the selection shade and separator under the cell's content, and for cells
+/// without views the item's text, as a plain list shows it.
+class RowWidgetImpl : public ElementWidget {
+public:
+    using ElementWidget::ElementWidget;
+
+    void SetRow(bool selected, const QColor& separator, const QString& text)
+    {
+        if (selected != selected_ || separator != separator_ || text != text_) {
+            selected_ = selected;
+            separator_ = separator;
+            text_ = text;
+            setAccessibleName(text);
+            update();
+        }
+    }
+
+protected:
+    void PaintContent(QPainter& painter) override
+    {
+        if (selected_) {
+            painter.fillRect(rect(), SelectedRowColour);
+        }
+        if (!text_.isEmpty()) {
+            painter.setPen(Qt::black);
+            painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                fontMetrics().elidedText(text_, Qt::ElideRight, width() - 32));
+        }
+        if (separator_.isValid()) {
+            painter.fillRect(QRect(16, height() - 1, width() - 16, 1), separator_);
+        }
+    }
+
+private:
+    bool selected_ = false;
+    QColor separator_;
+    QString text_;
+};
+
+} // namespace
+
+ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
+    : ViewRenderer(list, window)
+{
+    realisedToken_ = list.RealisedRowsChanged.Add(
+        [this](Object&, const EventArgs&) { Window().RequestSync(); });
+}
+
+ListViewRenderer::~ListViewRenderer()
+{
+    if (auto* list = List()) {
+        list->RealisedRowsChanged.Remove(realisedToken_);
+    }
+}
+
+QWidget* ListViewRenderer::CreateWidget(QWidget* parent)
+{
+    auto* frame = new ElementWidget(parent);
+    viewport_ = new ElementWidget(frame);
+    viewport_->setObjectName(QStringLiteral("tkListViewport"));
+    viewport_->installEventFilter(this);
+    indicator_ = new SpinnerWidget(frame);
+    indicator_->setObjectName(QStringLiteral("tkRefreshIndicator"));
+    indicator_->SetBackground(QColor(255, 255, 255, 235));
+    indicator_->hide();
+    frame->installEventFilter(this);
+    return frame;
+}
+
+QWidget* ListViewRenderer::Viewport() const
+{
+    return viewport_;
+}
+
+QWidget* ListViewRenderer::RefreshIndicator() const
+{
+    return indicator_;
+}
+
+void ListViewRenderer::Update(std::string_view property)
+{
+    ViewRenderer::Update(property);
+    if (property.empty() || property == "IsRefreshing") {
+        ShowIndicator();
+    }
+    if (property == "SeparatorVisibility" || property == "SeparatorColor") {
+        Window().RequestSync();
+    }
+}
+
+void ListViewRenderer::ShowIndicator()
+{
+    auto* list = List();
+    if (!list || !indicator_) {
+        return;
+    }
+    bool refreshing = list->IsRefreshing();
+    bool pulling = pull_ > DragSlop;
+    indicator_->SetSpinning(refreshing || pull_ >= PullThreshold);
+    indicator_->setGeometry(0, 0, Widget()->width(), IndicatorHeight);
+    indicator_->setVisible(refreshing || pulling);
+    if (indicator_->isVisible()) {
+        indicator_->raise();
+    }
+}
+
+void ListViewRenderer::SyncChildren()
+{
+    auto* list = List();
+    if (!list) {
+        return;
+    }
+    viewport_->setGeometry(Widget()->rect());
+    ShowIndicator();
+    ++generation_;
+    double scrollY = list->ScrollY();
+    QColor separator = list->SeparatorVisibility() == SeparatorVisibility::None
+        ? QColor()
+        : ToQColor(list->SeparatorColor(), UsualSeparatorColour);
+    for (const auto& row : list->RealisedRows()) {
+        auto& entry = rows_[row.Cell.get()];
+        if (entry.Cell.Get() != row.Cell.get() || !entry.Widget) {
+            delete entry.Widget.data();
+            entry.Cell = ObjectRef(*row.Cell);
+            entry.Widget = new RowWidgetImpl(viewport_);
+        }
+        entry.Generation = generation_;
+        Rect bounds = row.Bounds();
+        bounds.Y -= scrollY;
+        QRect geometry = ToQRect(bounds);
+        if (entry.Widget->geometry() != geometry) {
+            entry.Widget->setGeometry(geometry);
+        }
+        auto* viewCell = dynamic_cast<ViewCell*>(row.Cell.get());
+        auto view = viewCell ? viewCell->View() : nullptr;
+        static_cast<RowWidgetImpl*>(entry.Widget.data())
+            ->SetRow(
+                row.IsSelected, separator, viewCell ? QString() : ToQString(row.Item.ToString()));
+        if (entry.Widget->isHidden()) {
+            entry.Widget->show();
+        }
+        if (view) {
+            Window().SyncElement(*view, entry.Widget);
+        }
+    }
+    // Rows of cells waiting to be recycled keep their widgets, hidden, so that scrolling
+    // reuses them; rows of destroyed cells go.
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        auto& entry = it->second;
+        auto* cell = static_cast<Cell*>(entry.Cell.Get());
+        if (entry.Generation == generation_) {
+            ++it;
+        } else if (cell && entry.Widget) {
+            entry.Widget->hide();
+            if (auto* viewCell = dynamic_cast<ViewCell*>(cell); viewCell && viewCell->View()) {
+                Window().SyncElement(*viewCell->View(), entry.Widget);
+            }
+            ++it;
+        } else {
+            delete entry.Widget.data();
+            it = rows_.erase(it);
+        }
+    }
+}
+
+void ListViewRenderer::ScrollBy(double delta)
+{
+    auto* list = List();
+    if (!list || delta == 0) {
+        return;
+    }
+    double limit = std::max(0.0, list->ContentHeight() - list->ViewportHeight());
+    double target = std::clamp(list->ScrollY() + delta, 0.0, limit);
+    if (target != list->ScrollY()) {
+        UnhandledException::Guard([&] { list->ScrollTo(target); });
+        Window().Sync();
+    }
+}
+
+bool ListViewRenderer::OnRefreshKey()
+{
+    auto* list = List();
+    if (!list || !Widget()->isVisible() || !list->RefreshAllowed() || list->IsRefreshing()) {
+        return false;
+    }
+    return list->SendRefresh();
+}
+
+void ListViewRenderer::OnPress(QPointF position)
+{
+    pressed_ = true;
+    dragging_ = false;
+    pull_ = 0;
+    pressPosition_ = position;
+    pressScrollY_ = List() ? List()->ScrollY() : 0;
+}
+
+void ListViewRenderer::OnMove(QPointF position)
+{
+    auto* list = List();
+    if (!pressed_ || !list) {
+        return;
+    }
+    double dy = position.y() - pressPosition_.y();
+    if (!dragging_ && std::abs(dy) < DragSlop) {
+        return;
+    }
+    dragging_ = true;
+    if (pressScrollY_ <= 0 && dy > 0 && list->RefreshAllowed()) {
+        pull_ = dy;
+        ShowIndicator();
+        return;
+    }
+    pull_ = 0;
+    ScrollBy(pressScrollY_ - dy - list->ScrollY());
+}
+
+void ListViewRenderer::OnRelease(QPointF position)
+{
+    auto* list = List();
+    if (!pressed_ || !list) {
+        return;
+    }
+    pressed_ = false;
+    if (dragging_) {
+        bool refresh = pull_ >= PullThreshold && !list->IsRefreshing();
+        pull_ = 0;
+        if (refresh) {
+            UnhandledException::Guard([&] { list->SendRefresh(); });
+        }
+        ShowIndicator();
+        return;
+    }
+    double contentY = position.y() + list->ScrollY();
+    for (const auto& row : list->RealisedRows()) {
+        if (contentY >= row.Bounds().Y && contentY < row.Bounds().Bottom()) {
+            std::size_t index = row.Index;
+            UnhandledException::Guard([&] { list->SendTap(index); });
+            Window().Sync();
+            return;
+        }
+    }
+}
+
+bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport_ || watched == Widget()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                OnPress(mouse->position());
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            OnMove(static_cast<QMouseEvent*>(event)->position());
+            return pressed_;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pressed_) {
+                OnRelease(static_cast<QMouseEvent*>(event)->position());
+                return true;
+            }
+            break;
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            double delta
+                = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y();
+            ScrollBy(-delta);
+            return true;
+        }
+        case QEvent::Resize:
+            if (watched == Widget()) {
+                viewport_->setGeometry(Widget()->rect());
+                ShowIndicator();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return ViewRenderer::eventFilter(watched, event);
+}
+
+} // namespace tk::qt

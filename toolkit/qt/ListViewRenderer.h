@@ -1,0 +1,73 @@
+// ListViewRenderer: the widget side of a list view, virtualised as the list view is: it keeps
+// widgets only for the rows the list has realised and reuses them as cells are recycled
+// while scrolling. The wheel and a drag scroll; a click on a row is a tap on it; dragging
+// down at the top (or F5) pulls to refresh, with a turning indicator while the list refreshes.
+#pragma once
+
+#include <unordered_map>
+
+#include <QPointer>
+
+#include "toolkit/lists/ListView.h"
+#include "toolkit/qt/ViewRenderer.h"
+
+namespace tk::qt {
+
+class ElementWidget;
+class SpinnerWidget;
+
+class ListViewRenderer : public ViewRenderer {
+    Q_OBJECT
+public:
+    /// How far (in units) a drag down from the top must go to start a refresh.
+    static constexpr double PullThreshold = 60;
+    /// Height of the refresh indicator's strip.
+    static constexpr int IndicatorHeight = 44;
+
+    ListViewRenderer(ListView& list, MainWindow& window);
+    ~ListViewRenderer() override;
+
+    void SyncChildren() override;
+    QWidget* ChildHost() const override { return nullptr; }
+    bool OnRefreshKey() override;
+
+    /// The widget rows are placed in (clips them to the list's bounds).
+    QWidget* Viewport() const;
+    /// The strip shown while the list refreshes or is being pulled.
+    QWidget* RefreshIndicator() const;
+    /// Row widgets made so far (shown or kept for recycled cells).
+    std::size_t RowWidgetCount() const { return rows_.size(); }
+    /// Scrolls by `delta` units (positive moves the content up) and syncs the widgets.
+    void ScrollBy(double delta);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void Update(std::string_view property) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct RowWidget {
+        ObjectRef Cell;
+        QPointer<ElementWidget> Widget;
+        unsigned Generation = 0;
+    };
+
+    ListView* List() const { return static_cast<ListView*>(Element()); }
+    void ShowIndicator();
+    void OnPress(QPointF position);
+    void OnMove(QPointF position);
+    void OnRelease(QPointF position);
+
+    QPointer<ElementWidget> viewport_;
+    QPointer<SpinnerWidget> indicator_;
+    std::unordered_map<const Cell*, RowWidget> rows_;
+    unsigned generation_ = 0;
+    EventToken realisedToken_ = 0;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPointF pressPosition_;
+    double pressScrollY_ = 0;
+    double pull_ = 0;
+};
+
+} // namespace tk::qt
