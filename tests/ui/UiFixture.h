@@ -1,5 +1,6 @@
 // What the UI tests share: a platform installed around each test, its window shown on the
-// offscreen display, a canvas view that places children where a test says, and alert lookup.
+// offscreen display (saved as a picture after each test when RGK_UI_SCREENSHOTS names a
+// folder), a canvas view that places children where a test says, and alert lookup.
 #pragma once
 
 #include <memory>
@@ -65,6 +66,12 @@ protected:
     }
     void TearDown() override
     {
+        // RGK_UI_SCREENSHOTS names a folder that receives the window as each test left it.
+        if (auto folder = qEnvironmentVariable("RGK_UI_SCREENSHOTS"); !folder.isEmpty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            Window().grab().save(
+                QStringLiteral("%1/%2.%3.png").arg(folder, info->test_suite_name(), info->name()));
+        }
         for (auto* alert : Alerts()) {
             delete alert;
         }

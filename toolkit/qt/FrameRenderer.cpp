@@ -26,6 +26,8 @@ void FrameRenderer::Update(std::string_view property)
     auto* frame = static_cast<Frame*>(Element());
     auto* widget = static_cast<ElementWidget*>(Widget());
     if (frame) {
+        // A frame is a white card unless it has a colour of its own.
+        widget->SetBackground(ToQColor(frame->BackgroundColor(), Qt::white));
         QColor border = ToQColor(frame->BorderColor());
         widget->SetBorder(border, border.isValid() ? 1 : 0);
         double radius = frame->CornerRadius();

@@ -27,7 +27,11 @@ protected:
     void PaintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+        // Drawn at a switch's natural size at the start of its bounds, however wide the
+        // layout makes them.
+        QSizeF natural(std::min(51, width()), std::min(31, height()));
+        QRectF track
+            = QRectF(QPointF(0, (height() - natural.height()) / 2), natural).adjusted(1, 1, -1, -1);
         double radius = track.height() / 2;
         painter.setPen(Qt::NoPen);
         QColor trackColour = on_ ? onColour_ : QColor(233, 233, 234);
