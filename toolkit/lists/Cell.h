@@ -1,0 +1,47 @@
+// Cell: one row of a list view. The list makes it from its item template, gives it the row's
+// item as binding context, places it at the row's rectangle and tells it when it appears.
+#pragma once
+
+#include "toolkit/Element.h"
+#include "toolkit/Event.h"
+#include "toolkit/Geometry.h"
+
+namespace tk {
+
+class Cell : public Element {
+    TK_OBJECT(Cell, Element)
+public:
+    static const BindableProperty& HeightProperty;
+    static const BindableProperty& IsEnabledProperty;
+
+    /// The height the cell asks for; -1 (the default) leaves it to the list's row height.
+    double Height() const { return GetValue(HeightProperty).As<double>(); }
+    void SetHeight(double height) { SetValue(HeightProperty, Value(height)); }
+    /// A disabled cell ignores taps.
+    bool IsEnabled() const { return GetValue(IsEnabledProperty).As<bool>(); }
+    void SetIsEnabled(bool enabled) { SetValue(IsEnabledProperty, Value(enabled)); }
+
+    /// The row's rectangle in the list's content coordinates (row i starts at i times the row
+    /// height; subtract the list's ScrollY for the viewport), as of the last Layout.
+    const Rect& RowBounds() const { return rowBounds_; }
+    /// Called by the list view: places the cell at its row and lays its content out.
+    void Layout(const Rect& rowBounds);
+
+    /// Raised when the cell starts or stops showing a row of its list view.
+    Event<EventArgs> Appearing;
+    Event<EventArgs> Disappearing;
+    /// Called by the list view: runs OnAppearing / OnDisappearing, then raises the event.
+    void SendAppearing();
+    void SendDisappearing();
+
+protected:
+    virtual void OnAppearing() { }
+    virtual void OnDisappearing() { }
+    /// Arranges the cell's content within (0, 0, width, height); a plain cell has none.
+    virtual void LayoutContent(double width, double height);
+
+private:
+    Rect rowBounds_;
+};
+
+} // namespace tk

@@ -1,0 +1,15 @@
+// The arguments of a list view's ItemTapped event: the tapped item and its row.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/Value.h"
+
+namespace tk {
+
+struct ItemTappedEventArgs {
+    Value Item;
+    std::int32_t ItemIndex = -1;
+};
+
+} // namespace tk

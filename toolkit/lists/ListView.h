@@ -1,0 +1,227 @@
+// ListView: a scrolling list with one row per item of its items source. Only the rows that meet
+// the viewport (plus a small overscan) have cells, so showing or scrolling a list costs the same
+// for a hundred items as for a million; with the recycle strategy, cells that scroll out are
+// bound to the items that scroll in instead of being made anew.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "toolkit/Color.h"
+#include "toolkit/Command.h"
+#include "toolkit/Enumerable.h"
+#include "toolkit/INotifyCollectionChanged.h"
+#include "toolkit/View.h"
+#include "toolkit/lists/Cell.h"
+#include "toolkit/lists/DataTemplate.h"
+#include "toolkit/lists/ItemTappedEventArgs.h"
+#include "toolkit/lists/ListViewCachingStrategy.h"
+#include "toolkit/lists/SelectedItemChangedEventArgs.h"
+#include "toolkit/lists/SeparatorVisibility.h"
+
+namespace tk {
+
+class ListView : public View {
+    TK_OBJECT(ListView, View)
+public:
+    /// Any Enumerable (a List, an ObservableCollection, ...); one that reports collection
+    /// changes is followed. A different source object rebuilds every row.
+    static const BindableProperty& ItemsSourceProperty;
+    /// A DataTemplate or a DataTemplateSelector making the cells; with none, rows get plain
+    /// cells whose binding context is the item.
+    static const BindableProperty& ItemTemplateProperty;
+    /// Row height in units; -1 (the default) uses DefaultRowHeight.
+    static const BindableProperty& RowHeightProperty;
+    /// Stored for markup and platforms; rows are always RowHeight high.
+    static const BindableProperty& HasUnevenRowsProperty;
+    /// Two-way by default. A change raises ItemSelected.
+    static const BindableProperty& SelectedItemProperty;
+    static const BindableProperty& IsPullToRefreshEnabledProperty;
+    static const BindableProperty& RefreshCommandProperty;
+    /// Two-way by default; true while a refresh runs.
+    static const BindableProperty& IsRefreshingProperty;
+    static const BindableProperty& SeparatorVisibilityProperty;
+    static const BindableProperty& SeparatorColorProperty;
+
+    /// Rows realised beyond each edge of the viewport.
+    static constexpr std::size_t Overscan = 2;
+    static constexpr std::int32_t DefaultRowHeight = 40;
+
+    /// One row that has a cell: its position in the items source, its item, the cell and the
+    /// template that made it (null without an item template), and whether it shows the selection.
+    struct RealisedRow {
+        std::size_t Index = 0;
+        Value Item;
+        std::shared_ptr<tk::Cell> Cell;
+        std::shared_ptr<DataTemplate> Template;
+        bool IsSelected = false;
+
+        /// The row's rectangle in content coordinates.
+        const Rect& Bounds() const { return Cell->RowBounds(); }
+    };
+
+    explicit ListView(
+        ListViewCachingStrategy cachingStrategy = ListViewCachingStrategy::RetainElement);
+    /// The strategy as a number (0 retain, 1 recycle); other numbers throw ArgumentError.
+    explicit ListView(std::int32_t cachingStrategy);
+    ~ListView() override;
+
+    ListViewCachingStrategy CachingStrategy() const { return cachingStrategy_; }
+
+    Value ItemsSource() const { return GetValue(ItemsSourceProperty); }
+    void SetItemsSource(const Value& source) { SetValue(ItemsSourceProperty, source); }
+    std::shared_ptr<DataTemplate> ItemTemplate() const
+    {
+        return GetValue(ItemTemplateProperty).As<std::shared_ptr<DataTemplate>>();
+    }
+    void SetItemTemplate(const std::shared_ptr<DataTemplate>& itemTemplate)
+    {
+        SetValue(ItemTemplateProperty, Value(itemTemplate));
+    }
+    std::int32_t RowHeight() const { return GetValue(RowHeightProperty).As<std::int32_t>(); }
+    void SetRowHeight(std::int32_t height) { SetValue(RowHeightProperty, Value(height)); }
+    bool HasUnevenRows() const { return GetValue(HasUnevenRowsProperty).As<bool>(); }
+    void SetHasUnevenRows(bool uneven) { SetValue(HasUnevenRowsProperty, Value(uneven)); }
+    Value SelectedItem() const { return GetValue(SelectedItemProperty); }
+    void SetSelectedItem(const Value& item) { SetValue(SelectedItemProperty, item); }
+    bool IsPullToRefreshEnabled() const
+    {
+        return GetValue(IsPullToRefreshEnabledProperty).As<bool>();
+    }
+    void SetIsPullToRefreshEnabled(bool enabled)
+    {
+        SetValue(IsPullToRefreshEnabledProperty, Value(enabled));
+    }
+    std::shared_ptr<Command> RefreshCommand() const
+    {
+        return GetValue(RefreshCommandProperty).As<std::shared_ptr<Command>>();
+    }
+    void SetRefreshCommand(const std::shared_ptr<Command>& command)
+    {
+        SetValue(RefreshCommandProperty, Value(command));
+    }
+    bool IsRefreshing() const { return GetValue(IsRefreshingProperty).As<bool>(); }
+    void SetIsRefreshing(bool refreshing) { SetValue(IsRefreshingProperty, Value(refreshing)); }
+    tk::SeparatorVisibility SeparatorVisibility() const
+    {
+        return GetValue(SeparatorVisibilityProperty).As<tk::SeparatorVisibility>();
+    }
+    void SetSeparatorVisibility(tk::SeparatorVisibility visibility)
+    {
+        SetValue(SeparatorVisibilityProperty, Value(visibility));
+    }
+    Color SeparatorColor() const { return GetValue(SeparatorColorProperty).As<Color>(); }
+    void SetSeparatorColor(Color color) { SetValue(SeparatorColorProperty, Value(color)); }
+
+    // [SECTION] Viewport
+    /// The number of items in the source (0 without one).
+    std::size_t ItemCount() const;
+    /// The row height in use: RowHeight when positive, otherwise DefaultRowHeight.
+    double ActualRowHeight() const;
+    /// ItemCount rows of ActualRowHeight.
+    double ContentHeight() const;
+    /// How far the content is scrolled: the content y shown at the top of the viewport.
+    double ScrollY() const { return scrollY_; }
+    double ViewportHeight() const { return viewportHeight_; }
+    /// Scrolls so content y `scrollY` is at the top (kept within the content once the viewport
+    /// is known) and realises the rows that come into view.
+    void ScrollTo(double scrollY);
+    /// Sets the viewport without a layout pass (platforms and tests): scroll offset and height.
+    void SetViewport(double scrollY, double height);
+
+    /// The rows that have cells, in row order. Platforms draw these and nothing else.
+    const std::vector<RealisedRow>& RealisedRows() const { return realised_; }
+    /// The cell of row `index`, or null when the row is not realised.
+    std::shared_ptr<tk::Cell> RealisedCell(std::size_t index) const;
+    /// Raised after the realised rows, their places or their selection changed.
+    Event<EventArgs> RealisedRowsChanged;
+
+    // [SECTION] Selection and taps
+    Event<SelectedItemChangedEventArgs> ItemSelected;
+    Event<ItemTappedEventArgs> ItemTapped;
+    using View::SendTap;
+    /// A tap on row `rowIndex` (from the platform or a test): selects its item, then raises
+    /// ItemTapped. Ignored while the list or the row's cell is disabled. Throws
+    /// IndexOutOfRangeError for a row the source does not have.
+    void SendTap(std::size_t rowIndex);
+
+    // [SECTION] Pull-to-refresh
+    /// Raised when a refresh starts, after IsRefreshing became true and before RefreshCommand runs.
+    Event<EventArgs> Refreshing;
+    /// True when pull-to-refresh is enabled and the refresh command (if any) can execute.
+    bool RefreshAllowed() const;
+    /// What a pull gesture does: when refresh is allowed and none is running, sets IsRefreshing,
+    /// raises Refreshing and executes RefreshCommand. Returns whether a refresh started.
+    bool SendRefresh();
+    /// Starts a refresh from code, as SendRefresh does.
+    void BeginRefresh() { SendRefresh(); }
+    /// Ends a refresh: IsRefreshing becomes false.
+    void EndRefresh() { SetIsRefreshing(false); }
+
+protected:
+    Size OnMeasure(double widthConstraint, double heightConstraint) override;
+    void LayoutChildren(double width, double height) override;
+
+private:
+    static void OnItemsSourceChanged(
+        BindableObject& bindable, const Value& oldValue, const Value& newValue);
+    static void OnItemTemplateChanged(
+        BindableObject& bindable, const Value& oldValue, const Value& newValue);
+    static void OnRowHeightChanged(
+        BindableObject& bindable, const Value& oldValue, const Value& newValue);
+    static void OnSelectedItemChanged(
+        BindableObject& bindable, const Value& oldValue, const Value& newValue);
+
+    void Follow(const Value& source);
+    void Unfollow();
+    void OnSourceCollectionChanged(const NotifyCollectionChangedEventArgs& change);
+    bool ShiftRealisedRows(const NotifyCollectionChangedEventArgs& change);
+
+    /// Brings the cells up to date: discards them all first when asked, then realises the
+    /// rows in view. Calls made while it runs (from cell callbacks) are folded into a rerun.
+    void Update(bool discardAll, bool forceLayout = false);
+    void DiscardCells();
+    void RealiseRows(bool forceLayout);
+    std::pair<std::size_t, std::size_t> VisibleRange() const;
+    RealisedRow MakeRow(std::size_t index);
+    std::shared_ptr<DataTemplate> TemplateFor(const Value& item);
+    std::shared_ptr<tk::Cell> CreateCell(const std::shared_ptr<DataTemplate>& itemTemplate);
+    void ReleaseRow(RealisedRow&& row);
+    void TrimPool();
+    Rect RowRect(std::size_t index) const;
+    void LayoutRow(const RealisedRow& row);
+    void MarkSelection();
+
+    struct PooledCell {
+        std::shared_ptr<tk::Cell> Cell;
+        std::shared_ptr<DataTemplate> Template;
+    };
+
+    ListViewCachingStrategy cachingStrategy_;
+    const Enumerable* source_ = nullptr;
+    std::shared_ptr<Object> sourceObject_;
+    INotifyCollectionChanged* notifier_ = nullptr;
+    EventToken collectionToken_ = 0;
+
+    std::vector<RealisedRow> realised_;
+    /// Recycled cells waiting for a row, most recently released last.
+    std::vector<PooledCell> pool_;
+    double rowHeight_ = DefaultRowHeight;
+    double scrollY_ = 0;
+    double viewportHeight_ = 0;
+    double width_ = 0;
+    bool hasViewport_ = false;
+
+    bool updating_ = false;
+    bool rerunPending_ = false;
+    bool discardPending_ = false;
+    bool layoutPending_ = false;
+    /// The row of the tap that is setting SelectedItem, so ItemSelected knows the position.
+    std::optional<std::int32_t> tappedIndex_;
+};
+
+} // namespace tk
