@@ -525,7 +525,10 @@ void ListView::OnItemTemplateChanged(BindableObject& bindable, const Value&, con
 Size ListView::OnMeasure(double widthConstraint, double heightConstraint)
 {
     double width = std::isfinite(widthConstraint) ? widthConstraint : 0;
-    double height = std::min(ContentHeight(), heightConstraint);
+    double height = std::min(ContentHeight(),
+        std::isfinite(heightConstraint)
+            ? heightConstraint
+            : static_cast<double>(MeasuredRowsWhenUnbounded) * rowHeight_);
     return { width, height };
 }
 

@@ -50,6 +50,9 @@ public:
     /// Rows realised beyond each edge of the viewport.
     static constexpr std::size_t Overscan = 2;
     static constexpr std::int32_t DefaultRowHeight = 40;
+    /// The most rows a list asks room for when its height is unconstrained (an auto row, a
+    /// vertical stack): asking for all of them would make every row visible and realised.
+    static constexpr std::size_t MeasuredRowsWhenUnbounded = 20;
 
     /// One row that has a cell: its position in the items source, its item, the cell and the
     /// template that made it (null without an item template), and whether it shows the selection.

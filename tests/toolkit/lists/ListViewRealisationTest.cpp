@@ -284,6 +284,16 @@ TEST_F(ListViewTest, APageLayoutPassRealisesTheListsRows)
     EXPECT_EQ(list->RealisedRows().back().Bounds().Width, 400);
 }
 
+TEST_F(ListViewTest, AnUnconstrainedListAsksForAScreenOfRowsAtMost)
+{
+    auto list = std::make_shared<tk::ListView>();
+    list->SetItemsSource(tk::Value(NumberItems(1'000'000)));
+    EXPECT_EQ(list->Measure(400, tk::Unbounded), (tk::Size { 400, 800 }));
+    EXPECT_EQ(list->Measure(400, 300), (tk::Size { 400, 300 }));
+    list->SetItemsSource(tk::Value(NumberItems(3)));
+    EXPECT_EQ(list->Measure(400, tk::Unbounded), (tk::Size { 400, 120 }));
+}
+
 TEST_F(ListViewTest, TheCachingStrategyComesAsANumber)
 {
     EXPECT_EQ(std::make_shared<tk::ListView>(0)->CachingStrategy(),
