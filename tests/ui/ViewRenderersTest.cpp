@@ -8,6 +8,7 @@
 
 #include "tests/ui/UiFixture.h"
 #include "toolkit/Command.h"
+#include "toolkit/application/Application.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/SpinnerWidget.h"
@@ -216,6 +217,30 @@ TEST_F(FormPageTest, FocusGoesToInputsAndIsReported)
     ASSERT_TRUE(WaitFor([&] { return password->IsFocused(); }));
     EXPECT_FALSE(code->IsFocused());
     EXPECT_FALSE(title->Focus()) << "a label takes no focus";
+}
+
+TEST_F(FormPageTest, AClickThatReplacesThePageShowsTheNextPage)
+{
+    Application application;
+    application.SetMainPage(page);
+    auto next = std::make_shared<ContentPage>();
+    auto greeting = std::make_shared<Label>();
+    greeting->SetText("Welcome");
+    next->SetContent(greeting);
+    button->Clicked.Add([&](Object&, const EventArgs&) {
+        application.SetMainPage(next);
+        next->DisplayAlert("Signed in", "Welcome back", "OK");
+    });
+    QPointer<QWidget> oldButton = Window().WidgetFor(*button);
+    QTest::mouseClick(oldButton, Qt::LeftButton);
+
+    ASSERT_NE(Window().WidgetFor(*greeting), nullptr);
+    EXPECT_TRUE(Window().WidgetFor(*greeting)->isVisible());
+    EXPECT_EQ(Window().WidgetFor(*button), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return oldButton.isNull(); })) << "the old page's widgets go";
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(Alerts()[0]->text(), "Welcome back");
+    application.SetMainPage(nullptr);
 }
 
 } // namespace

@@ -126,7 +126,13 @@ LabelRenderer::LabelRenderer(Label& label, MainWindow& window)
 
 LabelRenderer::~LabelRenderer()
 {
+    LabelRenderer::Retire();
+}
+
+void LabelRenderer::Retire()
+{
     UnwatchSpans();
+    ViewRenderer::Retire();
 }
 
 QWidget* LabelRenderer::CreateWidget(QWidget* parent)

@@ -13,6 +13,8 @@ public:
     LabelRenderer(Label& label, MainWindow& window);
     ~LabelRenderer() override;
 
+    void Retire() override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;

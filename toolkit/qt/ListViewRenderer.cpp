@@ -72,9 +72,15 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
 
 ListViewRenderer::~ListViewRenderer()
 {
+    ListViewRenderer::Retire();
+}
+
+void ListViewRenderer::Retire()
+{
     if (auto* list = List()) {
         list->RealisedRowsChanged.Remove(realisedToken_);
     }
+    ViewRenderer::Retire();
 }
 
 QWidget* ListViewRenderer::CreateWidget(QWidget* parent)
@@ -144,7 +150,9 @@ void ListViewRenderer::SyncChildren()
     for (const auto& row : list->RealisedRows()) {
         auto& entry = rows_[row.Cell.get()];
         if (entry.Cell.Get() != row.Cell.get() || !entry.Widget) {
-            delete entry.Widget.data();
+            if (entry.Widget) {
+                entry.Widget->deleteLater();
+            }
             entry.Cell = ObjectRef(*row.Cell);
             entry.Widget = new RowWidgetImpl(viewport_);
         }
@@ -181,7 +189,10 @@ void ListViewRenderer::SyncChildren()
             }
             ++it;
         } else {
-            delete entry.Widget.data();
+            if (entry.Widget) {
+                entry.Widget->hide();
+                entry.Widget->deleteLater();
+            }
             it = rows_.erase(it);
         }
     }

@@ -27,6 +27,7 @@ public:
     ListViewRenderer(ListView& list, MainWindow& window);
     ~ListViewRenderer() override;
 
+    void Retire() override;
     void SyncChildren() override;
     QWidget* ChildHost() const override { return nullptr; }
     bool OnRefreshKey() override;

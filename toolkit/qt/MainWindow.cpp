@@ -55,8 +55,15 @@ void MainWindow::Sync()
         }
     }
     for (const auto* element : departed) {
-        renderers_.erase(element);
+        Drop(std::move(renderers_.extract(element).mapped()));
     }
+}
+
+void MainWindow::Drop(std::unique_ptr<ViewRenderer> renderer)
+{
+    // Deleted in a later turn: a sync may run inside an input handler of this very renderer.
+    renderer->Retire();
+    renderer.release()->deleteLater();
 }
 
 void MainWindow::RequestSync()
@@ -79,7 +86,7 @@ ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
     auto& renderer = renderers_[&element];
     // A renderer left behind by a destroyed view whose address was reused is stale.
     if (renderer && renderer->Element() != &element) {
-        renderer.reset();
+        Drop(std::move(renderer));
     }
     bool created = false;
     if (!renderer) {

@@ -51,6 +51,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Drop(std::unique_ptr<ViewRenderer> renderer);
+
     QtPlatform& platform_;
     std::shared_ptr<VisualElement> root_;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;

@@ -19,10 +19,19 @@ ViewRenderer::ViewRenderer(VisualElement& element, MainWindow& window)
 
 ViewRenderer::~ViewRenderer()
 {
+    Retire();
+}
+
+void ViewRenderer::Retire()
+{
     if (auto* element = Element()) {
         element->RemovePropertyChanged(propertyToken_);
     }
-    delete widget_.data();
+    element_ = ObjectRef();
+    if (widget_) {
+        widget_->hide();
+        widget_->deleteLater();
+    }
 }
 
 VisualElement* ViewRenderer::Element() const

@@ -33,6 +33,9 @@ public:
     void Realise(QWidget* parent);
     /// Moves the widget under another parent widget (the view moved to another container).
     void Reparent(QWidget* parent);
+    /// Stops following the view and hides the widget, which is deleted in a later turn: the
+    /// view may have left the tree inside one of its own widget's input handlers.
+    virtual void Retire();
     /// Mirrors the view's Bounds and visibility onto the widget.
     void Place();
     /// Brings the widgets of the view's children in line with the tree; the default places
