@@ -20,11 +20,11 @@ enum class StorageKind { Inline, Shared };
 /// A public property of a type, found by exact name. `self` points at the instance: for
 /// toolkit objects the `Object` base, for records the record itself.
 struct PropertyInfo {
-    std::string Name;
+    std::string Name {};
     const TypeInfo* Type = nullptr;
-    std::function<Value(const void* self)> Get;
+    std::function<Value(const void* self)> Get {};
     /// Empty for read-only properties.
-    std::function<void(void* self, const Value& value)> Set;
+    std::function<void(void* self, const Value& value)> Set {};
     /// Set for bindable properties, so bindings can listen by handle.
     const void* BindableHandle = nullptr;
     /// The property's own converter from text (a font size that takes "Large" as well as
@@ -35,7 +35,7 @@ struct PropertyInfo {
 /// The single-index indexer of a type (lists by integer, text-keyed maps by text).
 struct IndexerInfo {
     const TypeInfo* IndexType = nullptr;
-    std::function<Value(const void* self, const Value& index)> Get;
+    std::function<Value(const void* self, const Value& index)> Get {};
 };
 
 class TypeInfo {
