@@ -160,8 +160,8 @@ bool IsTextNode(const pugi::xml_node& node)
 
 /// What a template's content sees of the document around the template.
 struct OuterScope {
-    /// Innermost first.
-    std::vector<std::shared_ptr<ResourceDictionary>> Resources;
+    /// Innermost first. Held weakly: a template often lives in one of these dictionaries.
+    std::vector<std::weak_ptr<ResourceDictionary>> Resources;
     std::map<std::string, ObjectRef, std::less<>> Names;
     /// The document's root: the handler owner, and where resource lookup continues.
     ObjectRef Root;
@@ -968,8 +968,9 @@ private:
             }
         }
         if (outer_) {
-            for (const auto& dictionary : outer_->Resources) {
-                if (auto value = dictionary->TryGetValue(key)) {
+            for (const auto& weak : outer_->Resources) {
+                auto dictionary = weak.lock();
+                if (auto value = dictionary ? dictionary->TryGetValue(key) : std::nullopt) {
                     return value;
                 }
             }
