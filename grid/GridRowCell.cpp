@@ -1,0 +1,206 @@
+#include "grid/GridRowCell.h"
+
+#include "grid/RecordGrid.h"
+#include "toolkit/Binding.h"
+#include "toolkit/views/ContentView.h"
+#include "toolkit/views/Label.h"
+
+namespace grid {
+
+const tk::BindableProperty& GridRowCell::OwnerGridProperty = tk::BindableProperty::Create({
+    .Name = "OwnerGrid",
+    .ReturnType = &RecordGrid::StaticType(),
+    .DeclaringType = &GridRowCell::StaticType(),
+    .PropertyChanged = &GridRowCell::OnOwnerGridChanged,
+});
+
+const tk::BindableProperty& GridRowCell::RowIndexProperty = tk::BindableProperty::Create({
+    .Name = "RowIndex",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &GridRowCell::StaticType(),
+    .DefaultValue = tk::Value(std::int32_t { 0 }),
+    .PropertyChanged = &GridRowCell::OnRowChanged,
+});
+
+const tk::BindableProperty& GridRowCell::RowItemProperty = tk::BindableProperty::Create({
+    .Name = "RowItem",
+    .ReturnType = &tk::TypeInfo::Any(),
+    .DeclaringType = &GridRowCell::StaticType(),
+    .PropertyChanged = &GridRowCell::OnRowChanged,
+});
+
+GridRowCell::~GridRowCell() = default;
+
+RecordGrid* GridRowCell::OwnerGrid() const
+{
+    return GetValue(OwnerGridProperty).As<std::shared_ptr<RecordGrid>>().get();
+}
+
+void GridRowCell::SetOwnerGrid(const std::shared_ptr<RecordGrid>& grid)
+{
+    SetValue(OwnerGridProperty, tk::Value(grid));
+}
+
+void GridRowCell::OnOwnerGridChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    static_cast<GridRowCell&>(bindable).BuildRow();
+}
+
+void GridRowCell::OnRowChanged(tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    static_cast<GridRowCell&>(bindable).RefreshRowColors();
+}
+
+void GridRowCell::BuildRow()
+{
+    RecordGrid* grid = OwnerGrid();
+    if (grid == nullptr) {
+        return;
+    }
+    RefreshRowColors();
+
+    auto layout = std::make_shared<tk::Grid>();
+    tk::Thickness lines = grid->LineThickness();
+    double horizontal = lines.HorizontalThickness() / 2;
+    double vertical = lines.VerticalThickness() / 2;
+    layout->SetBackgroundColor(grid->LineColor());
+    layout->SetRowSpacing(0);
+    layout->SetColumnSpacing(horizontal);
+    layout->SetPadding(tk::Thickness(horizontal, vertical, horizontal, vertical));
+
+    auto columns = grid->Columns();
+    std::size_t count = columns ? columns->Count() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto column = columns->At(i);
+        layout->ColumnDefinitions()->Add(
+            tk::Value(std::make_shared<tk::ColumnDefinition>(column->Width())));
+        auto path = column->ValuePath();
+        auto cell = std::make_shared<tk::ContentView>();
+        if (auto cellTemplate = column->CellTemplate()) {
+            cell->SetContent(std::dynamic_pointer_cast<tk::View>(cellTemplate->CreateContent()));
+            // The context is the value at the path of the row's record: read from the
+            // context the cell inherits, so a reused row follows the record it shows now.
+            if (path) {
+                cell->SetBinding(BindingContextProperty, std::make_shared<tk::Binding>(*path));
+            }
+        } else {
+            auto label = std::make_shared<tk::Label>();
+            label->SetTextColor(rowTextColor_);
+            label->SetHorizontalOptions(column->CellHorizontalAlignment());
+            label->SetVerticalOptions(column->CellVerticalAlignment());
+            label->SetLineBreakMode(tk::LineBreakMode::WordWrap);
+            // A column without a value path has nothing to show: its label stays empty.
+            if (path) {
+                auto text = std::make_shared<tk::Binding>(*path, tk::BindingMode::Default, nullptr,
+                    tk::Value(), column->TextFormat().value_or(std::string()));
+                label->SetBinding(tk::Label::TextProperty, text);
+            }
+            auto fontSize
+                = std::make_shared<tk::Binding>(RecordGrid::FontSizeProperty.PropertyName());
+            fontSize->SetSource(*grid);
+            label->SetBinding(tk::Label::FontSizeProperty, fontSize);
+            auto fontFamily
+                = std::make_shared<tk::Binding>(RecordGrid::FontFamilyProperty.PropertyName());
+            fontFamily->SetSource(*grid);
+            label->SetBinding(tk::Label::FontFamilyProperty, fontFamily);
+            cell->SetPadding(tk::Thickness(0));
+            cell->SetBackgroundColor(rowBackground_);
+            cell->SetContent(label);
+        }
+        layout->Children().Add(tk::Value(cell));
+        tk::Grid::SetColumn(*cell, columns->IndexOf(*column));
+    }
+    rowLayout_ = layout;
+    SetView(layout);
+}
+
+void GridRowCell::RefreshRowColors()
+{
+    RecordGrid* grid = OwnerGrid();
+    if (grid == nullptr) {
+        return;
+    }
+    tk::Value selected = grid->SelectedRecord();
+    tk::Value item = RowItem();
+    isSelectedRow_ = selected.SameObject(item);
+    if (!grid->InternalRecords()) {
+        return;
+    }
+    tk::Value record = BindingContext();
+    // A new row has no context until the list gives it its record: nothing to find yet.
+    if (record.IsEmpty()) {
+        return;
+    }
+    std::int32_t index = grid->IndexOfRecord(record);
+    if (index < 0) {
+        return;
+    }
+    if (grid->SelectionEnabled() && !selected.IsEmpty() && selected.SameObject(item)) {
+        rowBackground_ = grid->SelectedRowColor();
+    } else {
+        auto backgrounds = grid->RowBackgroundColors();
+        rowBackground_ = backgrounds ? backgrounds->GetColor(index, record) : tk::Color::Default();
+    }
+    auto texts = grid->RowTextColors();
+    rowTextColor_ = texts ? texts->GetColor(index, record) : tk::Color::Default();
+    ApplyRowColors(rowBackground_);
+}
+
+void GridRowCell::ApplyRowColors(tk::Color background)
+{
+    if (!rowLayout_) {
+        return;
+    }
+    for (const auto& child : rowLayout_->Children().Views()) {
+        child->SetBackgroundColor(background);
+        if (auto* cell = dynamic_cast<tk::ContentView*>(child.get())) {
+            if (auto label = std::dynamic_pointer_cast<tk::Label>(cell->Content())) {
+                label->SetTextColor(rowTextColor_);
+            }
+        }
+    }
+}
+
+void GridRowCell::OnBindingContextChanged()
+{
+    tk::ViewCell::OnBindingContextChanged();
+    RefreshRowColors();
+}
+
+void GridRowCell::OnParentSet()
+{
+    tk::ViewCell::OnParentSet();
+    Unsubscribe();
+    RecordGrid* grid = OwnerGrid();
+    if (Parent() == nullptr || grid == nullptr) {
+        return;
+    }
+    subscribedGrid_ = tk::ObjectRef(*grid);
+    selectionToken_ = grid->RecordSelected.Add([self = tk::ObjectRef(*this)](tk::Object& sender,
+                                                   const tk::SelectedItemChangedEventArgs& e) {
+        if (auto* cell = static_cast<GridRowCell*>(self.Get())) {
+            cell->OnGridItemSelected(sender, e);
+        }
+    });
+}
+
+void GridRowCell::Unsubscribe()
+{
+    if (auto* grid = static_cast<RecordGrid*>(subscribedGrid_.Get())) {
+        grid->RecordSelected.Remove(selectionToken_);
+    }
+    subscribedGrid_ = tk::ObjectRef();
+    selectionToken_ = 0;
+}
+
+void GridRowCell::OnGridItemSelected(tk::Object&, const tk::SelectedItemChangedEventArgs& e)
+{
+    RecordGrid* grid = OwnerGrid();
+    if (grid != nullptr && grid->SelectionEnabled()
+        && (e.SelectedItem.SameObject(RowItem()) || isSelectedRow_)) {
+        RefreshRowColors();
+    }
+}
+
+} // namespace grid

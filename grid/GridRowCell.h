@@ -1,0 +1,72 @@
+// GridRowCell: the list cell that shows one record as a row of the grid: one cell per column,
+// lines drawn by spacing over a line-coloured background, coloured by the row's position and
+// by the selection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "toolkit/Color.h"
+#include "toolkit/lists/SelectedItemChangedEventArgs.h"
+#include "toolkit/lists/ViewCell.h"
+#include "toolkit/views/Grid.h"
+
+namespace grid {
+
+class RecordGrid;
+
+class GridRowCell : public tk::ViewCell {
+    TK_OBJECT(GridRowCell, tk::ViewCell)
+public:
+    /// The grid the row belongs to; setting it builds the row. The grid owns the list that
+    /// owns this cell, so the reference does not keep the grid alive (see RowTemplateChooser).
+    static const tk::BindableProperty& OwnerGridProperty;
+    /// Changing it repaints the row (the colours use the record's position in InternalRecords).
+    static const tk::BindableProperty& RowIndexProperty;
+    /// The record the row shows; changing it repaints the row.
+    static const tk::BindableProperty& RowItemProperty;
+
+    GridRowCell() = default;
+    ~GridRowCell() override;
+
+    RecordGrid* OwnerGrid() const;
+    void SetOwnerGrid(const std::shared_ptr<RecordGrid>& grid);
+    std::int32_t RowIndex() const { return GetValue(RowIndexProperty).As<std::int32_t>(); }
+    void SetRowIndex(std::int32_t index) { SetValue(RowIndexProperty, tk::Value(index)); }
+    tk::Value RowItem() const { return GetValue(RowItemProperty); }
+    void SetRowItem(const tk::Value& item) { SetValue(RowItemProperty, item); }
+
+    /// Lays the row out anew from the grid's columns and line settings.
+    void BuildRow();
+    /// Recomputes the row's colours from its record's position and the selection.
+    void RefreshRowColors();
+    /// Paints every cell of the row with `background` and the row's text colour.
+    void ApplyRowColors(tk::Color background);
+
+    /// The row's layout (null until the row is built).
+    const std::shared_ptr<tk::Grid>& RowLayout() const { return rowLayout_; }
+    tk::Color RowBackground() const { return rowBackground_; }
+    tk::Color RowTextColor() const { return rowTextColor_; }
+
+protected:
+    void OnBindingContextChanged() override;
+    void OnParentSet() override;
+
+private:
+    static void OnOwnerGridChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    static void OnRowChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    void OnGridItemSelected(tk::Object& sender, const tk::SelectedItemChangedEventArgs& e);
+    void Unsubscribe();
+
+    std::shared_ptr<tk::Grid> rowLayout_;
+    tk::Color rowBackground_;
+    tk::Color rowTextColor_;
+    bool isSelectedRow_ = false;
+    /// The grid whose RecordSelected this cell listens to, and the subscription.
+    tk::ObjectRef subscribedGrid_;
+    tk::EventToken selectionToken_ = 0;
+};
+
+} // namespace grid

@@ -1,0 +1,1096 @@
+// RecordGrid
+//
+// Index of this file:
+// [SECTION] Settings: registration and change steps
+// [SECTION] Construction: header strip, styles, empty-view host, record list
+// [SECTION] Header: rebuild, header cells, taps
+// [SECTION] Ordering
+// [SECTION] Records, selection and refresh
+
+#include "grid/RecordGrid.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "grid/RowColorPalette.h"
+#include "grid/RowTemplateChooser.h"
+#include "grid/ValuePath.h"
+#include "toolkit/Binding.h"
+#include "toolkit/EmbeddedResources.h"
+#include "toolkit/GestureRecognizer.h"
+#include "toolkit/IValueConverter.h"
+#include "toolkit/NameScope.h"
+#include "toolkit/ResourceDictionary.h"
+#include "toolkit/lists/SeparatorVisibility.h"
+#include "toolkit/views/RowDefinition.h"
+
+RGK_DECLARE_RESOURCE_MODULE(grid);
+
+namespace grid {
+
+namespace {
+
+// Names under which the grid and its two fixed parts are registered in the grid's name scope.
+constexpr const char* gridName = "RecordGridRoot";
+constexpr const char* headerName = "RecordGridHeader";
+constexpr const char* emptyViewHostName = "RecordGridEmptyViewHost";
+
+// Colour A fills header cells, colour B draws lines and is the default row background,
+// colour C is the record list's background.
+const tk::Color colorA = tk::Color::Gainsboro;
+const tk::Color colorB = tk::Color::White;
+const tk::Color colorC = tk::Color::White;
+
+/// HeaderFontSize 0 (its default) means "not chosen": the label keeps its default size rather
+/// than showing text zero units high.
+class HeaderFontSizeConverter : public tk::IValueConverter {
+    TK_OBJECT(HeaderFontSizeConverter, tk::IValueConverter)
+public:
+    tk::Value Convert(
+        const tk::Value& value, const tk::TypeInfo&, const tk::Value&, const std::string&) override
+    {
+        if (value.Is<double>() && value.As<double>() > 0) {
+            return value;
+        }
+        return tk::Label::FontSizeProperty.DefaultValue();
+    }
+    tk::Value ConvertBack(
+        const tk::Value& value, const tk::TypeInfo&, const tk::Value&, const std::string&) override
+    {
+        return value;
+    }
+};
+
+RecordGrid& Owner(tk::BindableObject& bindable)
+{
+    return static_cast<RecordGrid&>(bindable);
+}
+
+RecordGrid& Self(const void* self)
+{
+    return *static_cast<RecordGrid*>(static_cast<tk::Object*>(const_cast<void*>(self)));
+}
+
+std::shared_ptr<RowColorProvider> Palette(tk::Color color)
+{
+    return std::make_shared<RowColorPalette>(std::initializer_list<tk::Color> { color });
+}
+
+tk::Value Icon(const char* resource)
+{
+    return tk::Value(tk::ImageSource::FromResource(resource, RGK_RESOURCE_MODULE(grid)));
+}
+
+/// A binding of a header style to a setting of `grid`, found by its registered name.
+tk::Value BindToGrid(const RecordGrid& grid, const std::string& path,
+    std::shared_ptr<tk::IValueConverter> converter = nullptr)
+{
+    auto binding
+        = std::make_shared<tk::Binding>(path, tk::BindingMode::Default, std::move(converter));
+    binding->SetSource(grid);
+    return tk::Value(std::static_pointer_cast<tk::BindingBase>(binding));
+}
+
+tk::Value Converted(const tk::TypeInfo& type, std::string_view text)
+{
+    return type.FromText(text);
+}
+
+} // namespace
+
+// [SECTION] Settings: registration and change steps
+
+const tk::BindableProperty& RecordGrid::SelectedRowColorProperty = tk::BindableProperty::Create({
+    .Name = "SelectedRowColor",
+    .ReturnType = &tk::TypeOf<tk::Color>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(tk::Color::FromRgba(128, 144, 160)),
+    .CoerceValue = &RecordGrid::CoerceSelectedRowColor,
+});
+
+const tk::BindableProperty& RecordGrid::HeaderFillColorProperty = tk::BindableProperty::Create({
+    .Name = "HeaderFillColor",
+    .ReturnType = &tk::TypeOf<tk::Color>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(colorA),
+    .PropertyChanged = &RecordGrid::OnHeaderFillColorChanged,
+});
+
+const tk::BindableProperty& RecordGrid::LineColorProperty = tk::BindableProperty::Create({
+    .Name = "LineColor",
+    .ReturnType = &tk::TypeOf<tk::Color>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(colorB),
+    .PropertyChanged = &RecordGrid::OnLineColorChanged,
+});
+
+const tk::BindableProperty& RecordGrid::RowTextColorsProperty = tk::BindableProperty::Create({
+    .Name = "RowTextColors",
+    .ReturnType = &RowColorProvider::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(Palette(tk::Color::Default())),
+    .PropertyChanged = &RecordGrid::OnRowColorsChanged,
+});
+
+const tk::BindableProperty& RecordGrid::RowBackgroundColorsProperty = tk::BindableProperty::Create({
+    .Name = "RowBackgroundColors",
+    .ReturnType = &RowColorProvider::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(Palette(colorB)),
+    .PropertyChanged = &RecordGrid::OnRowColorsChanged,
+});
+
+const tk::BindableProperty& RecordGrid::RecordSourceProperty = tk::BindableProperty::Create({
+    .Name = "RecordSource",
+    .ReturnType = &tk::TypeInfo::Any(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnRecordSourceChanged,
+});
+
+const tk::BindableProperty& RecordGrid::ColumnsProperty = tk::BindableProperty::Create({
+    .Name = "Columns",
+    .ReturnType = &ColumnList::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnColumnsChanged,
+    .DefaultValueCreator = &RecordGrid::CreateColumns,
+});
+
+const tk::BindableProperty& RecordGrid::FontSizeProperty = tk::BindableProperty::Create({
+    .Name = "FontSize",
+    .ReturnType = &tk::TypeOf<double>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(13.0),
+});
+
+const tk::BindableProperty& RecordGrid::FontFamilyProperty = tk::BindableProperty::Create({
+    .Name = "FontFamily",
+    .ReturnType = &tk::TypeOf<std::string>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+});
+
+const tk::BindableProperty& RecordGrid::RowHeightProperty = tk::BindableProperty::Create({
+    .Name = "RowHeight",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(std::int32_t { 40 }),
+    .PropertyChanged = &RecordGrid::OnRowHeightChanged,
+});
+
+const tk::BindableProperty& RecordGrid::HeaderHeightProperty = tk::BindableProperty::Create({
+    .Name = "HeaderHeight",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(std::int32_t { 40 }),
+    .PropertyChanged = &RecordGrid::OnHeaderHeightChanged,
+});
+
+const tk::BindableProperty& RecordGrid::SortingEnabledProperty = tk::BindableProperty::Create({
+    .Name = "SortingEnabled",
+    .ReturnType = &tk::TypeOf<bool>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(true),
+});
+
+const tk::BindableProperty& RecordGrid::SelectionEnabledProperty = tk::BindableProperty::Create({
+    .Name = "SelectionEnabled",
+    .ReturnType = &tk::TypeOf<bool>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(true),
+    .PropertyChanged = &RecordGrid::OnSelectionEnabledChanged,
+});
+
+const tk::BindableProperty& RecordGrid::SelectedRecordProperty = tk::BindableProperty::Create({
+    .Name = "SelectedRecord",
+    .ReturnType = &tk::TypeInfo::Any(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultBindingMode = tk::BindingMode::TwoWay,
+    .PropertyChanged = &RecordGrid::OnSelectedRecordChanged,
+    .CoerceValue = &RecordGrid::CoerceSelectedRecord,
+});
+
+const tk::BindableProperty& RecordGrid::RefreshCommandProperty = tk::BindableProperty::Create({
+    .Name = "RefreshCommand",
+    .ReturnType = &tk::Command::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnRefreshCommandChanged,
+});
+
+const tk::BindableProperty& RecordGrid::IsRefreshingProperty = tk::BindableProperty::Create({
+    .Name = "IsRefreshing",
+    .ReturnType = &tk::TypeOf<bool>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(false),
+    .DefaultBindingMode = tk::BindingMode::TwoWay,
+    .PropertyChanged = &RecordGrid::OnIsRefreshingChanged,
+});
+
+const tk::BindableProperty& RecordGrid::LineThicknessProperty = tk::BindableProperty::Create({
+    .Name = "LineThickness",
+    .ReturnType = &tk::TypeOf<tk::Thickness>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(tk::Thickness(1)),
+    .PropertyChanged = &RecordGrid::OnLineThicknessChanged,
+});
+
+const tk::BindableProperty& RecordGrid::HeaderLinesVisibleProperty = tk::BindableProperty::Create({
+    .Name = "HeaderLinesVisible",
+    .ReturnType = &tk::TypeOf<bool>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(true),
+    .PropertyChanged = &RecordGrid::OnHeaderLinesVisibleChanged,
+});
+
+const tk::BindableProperty& RecordGrid::SortStateProperty = tk::BindableProperty::Create({
+    .Name = "SortState",
+    .ReturnType = &SortSpec::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultBindingMode = tk::BindingMode::TwoWay,
+    .ValidateValue = &RecordGrid::ValidateSortState,
+    .PropertyChanged = &RecordGrid::OnSortStateChanged,
+    .CoerceValue = &RecordGrid::CoerceSortState,
+});
+
+const tk::BindableProperty& RecordGrid::HeaderLabelStyleProperty = tk::BindableProperty::Create({
+    .Name = "HeaderLabelStyle",
+    .ReturnType = &tk::Style::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+});
+
+const tk::BindableProperty& RecordGrid::AscendingIconProperty = tk::BindableProperty::Create({
+    .Name = "AscendingIcon",
+    .ReturnType = &tk::ImageSource::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = Icon(RecordGrid::AscendingIconResource),
+});
+
+const tk::BindableProperty& RecordGrid::DescendingIconProperty = tk::BindableProperty::Create({
+    .Name = "DescendingIcon",
+    .ReturnType = &tk::ImageSource::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = Icon(RecordGrid::DescendingIconResource),
+});
+
+const tk::BindableProperty& RecordGrid::AscendingIconStyleProperty = tk::BindableProperty::Create({
+    .Name = "AscendingIconStyle",
+    .ReturnType = &tk::Style::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnAscendingIconStyleChanged,
+    .CoerceValue = &RecordGrid::CoerceAscendingIconStyle,
+});
+
+const tk::BindableProperty& RecordGrid::DescendingIconStyleProperty = tk::BindableProperty::Create({
+    .Name = "DescendingIconStyle",
+    .ReturnType = &tk::Style::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnDescendingIconStyleChanged,
+});
+
+const tk::BindableProperty& RecordGrid::EmptyViewProperty = tk::BindableProperty::Create({
+    .Name = "EmptyView",
+    .ReturnType = &tk::View::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .PropertyChanged = &RecordGrid::OnEmptyViewChanged,
+});
+
+void RecordGrid::DescribeType(tk::TypeInfo& type)
+{
+    tk::PropertyInfo textColor;
+    textColor.Name = "HeaderTextColor";
+    textColor.Type = &tk::TypeOf<tk::Color>();
+    textColor.Get = [](const void* self) { return tk::Value(Self(self).HeaderTextColor()); };
+    textColor.Set = [](void* self, const tk::Value& value) {
+        Self(self).SetHeaderTextColor(value.As<tk::Color>());
+    };
+    type.AddProperty(std::move(textColor));
+
+    tk::PropertyInfo fontSize;
+    fontSize.Name = "HeaderFontSize";
+    fontSize.Type = &tk::TypeOf<double>();
+    fontSize.Get = [](const void* self) { return tk::Value(Self(self).HeaderFontSize()); };
+    fontSize.Set = [](void* self, const tk::Value& value) {
+        Self(self).SetHeaderFontSize(
+            value.ConvertTo(tk::TypeOf<double>()).value_or(tk::Value(0.0)).As<double>());
+    };
+    type.AddProperty(std::move(fontSize));
+
+    tk::PropertyInfo records;
+    records.Name = "InternalRecords";
+    records.Type = &tk::List::StaticType();
+    records.Get = [](const void* self) { return tk::Value(Self(self).InternalRecords()); };
+    records.Set = [](void* self, const tk::Value& value) {
+        Self(self).SetInternalRecords(value.As<std::shared_ptr<tk::List>>());
+    };
+    type.AddProperty(std::move(records));
+}
+
+tk::Value RecordGrid::CoerceSelectedRowColor(tk::BindableObject& bindable, const tk::Value& value)
+{
+    if (!Owner(bindable).SelectionEnabled()) {
+        throw tk::ArgumentError("SelectedRowColor can only be set while SelectionEnabled is true.");
+    }
+    return value;
+}
+
+void RecordGrid::OnHeaderFillColorChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    if (grid.headerLayout_ && !grid.HeaderLinesVisible()) {
+        grid.headerLayout_->SetBackgroundColor(newValue.As<tk::Color>());
+    }
+}
+
+void RecordGrid::OnLineColorChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    if (grid.HeaderLinesVisible()) {
+        grid.headerLayout_->SetBackgroundColor(newValue.As<tk::Color>());
+    }
+    if (grid.HasColumnsAndRecords()) {
+        grid.ReloadRecords();
+    }
+}
+
+void RecordGrid::OnRowColorsChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    auto& grid = Owner(bindable);
+    if (grid.HasColumnsAndRecords()) {
+        grid.ReloadRecords();
+    }
+}
+
+void RecordGrid::OnRecordSourceChanged(
+    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+{
+    Owner(bindable).OnRecordSourceChanged(oldValue, newValue);
+}
+
+void RecordGrid::OnColumnsChanged(tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    Owner(bindable).RebuildHeader();
+}
+
+tk::Value RecordGrid::CreateColumns(tk::BindableObject&)
+{
+    return tk::Value(std::make_shared<ColumnList>());
+}
+
+void RecordGrid::OnRowHeightChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    Owner(bindable).recordList_->SetRowHeight(newValue.As<std::int32_t>());
+}
+
+void RecordGrid::OnHeaderHeightChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    Owner(bindable).headerLayout_->SetHeightRequest(newValue.As<std::int32_t>());
+}
+
+void RecordGrid::OnSelectionEnabledChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    auto& grid = Owner(bindable);
+    if (!grid.SelectionEnabled() && !grid.SelectedRecord().IsEmpty()) {
+        grid.SetSelectedRecord({});
+    }
+}
+
+tk::Value RecordGrid::CoerceSelectedRecord(tk::BindableObject& bindable, const tk::Value& value)
+{
+    auto& grid = Owner(bindable);
+    if (!grid.SelectionEnabled() && !value.IsEmpty()) {
+        throw tk::ArgumentError("SelectedRecord can only be set while SelectionEnabled is true.");
+    }
+    if (!grid.internalRecords_) {
+        return {};
+    }
+    return grid.IndexOfRecord(value) >= 0 ? value : tk::Value();
+}
+
+void RecordGrid::OnSelectedRecordChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& list = *Owner(bindable).recordList_;
+    if (!list.SelectedItem().SameObject(newValue)) {
+        list.SetSelectedItem(newValue);
+    }
+}
+
+void RecordGrid::OnRefreshCommandChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& list = *Owner(bindable).recordList_;
+    auto command = newValue.As<std::shared_ptr<tk::Command>>();
+    list.SetIsPullToRefreshEnabled(command != nullptr);
+    list.SetRefreshCommand(command);
+}
+
+void RecordGrid::OnIsRefreshingChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    Owner(bindable).recordList_->SetIsRefreshing(newValue.As<bool>());
+}
+
+void RecordGrid::OnLineThicknessChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& header = *Owner(bindable).headerLayout_;
+    auto thickness = newValue.As<tk::Thickness>();
+    double spacing = thickness.HorizontalThickness() / 2;
+    header.SetColumnSpacing(spacing);
+    header.SetPadding(tk::Thickness(spacing));
+}
+
+void RecordGrid::OnHeaderLinesVisibleChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    grid.headerLayout_->SetBackgroundColor(
+        newValue.As<bool>() ? grid.LineColor() : grid.HeaderFillColor());
+}
+
+bool RecordGrid::ValidateSortState(tk::BindableObject& bindable, const tk::Value& value)
+{
+    if (value.IsEmpty()) {
+        return true;
+    }
+    auto spec = value.As<std::shared_ptr<SortSpec>>();
+    auto columns = Owner(bindable).Columns();
+    if (!columns || columns->Count() == 0) {
+        return true;
+    }
+    // A negative position names no column either.
+    if (spec->ColumnIndex() < 0
+        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+        return false;
+    }
+    return columns->At(static_cast<std::size_t>(spec->ColumnIndex()))->Sortable();
+}
+
+tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Value& value)
+{
+    // Refuse, before it is stored, a spec that ordering would reject, so that a failed
+    // assignment leaves SortState as it was, like the records and the indicators.
+    auto& grid = Owner(bindable);
+    auto spec = value.As<std::shared_ptr<SortSpec>>();
+    auto columns = grid.Columns();
+    if (!spec || grid.storingSortState_ || !grid.internalRecords_ || !columns
+        || spec->ColumnIndex() < 0
+        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+        return value;
+    }
+    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
+    if (!column->Sortable()) {
+        return value;
+    }
+    if (!grid.SortingEnabled()) {
+        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
+    }
+    if (!column->ValuePath()) {
+        throw tk::InvalidOperationError("Column " + std::to_string(spec->ColumnIndex())
+            + " has no ValuePath to sort the records by.");
+    }
+    return value;
+}
+
+void RecordGrid::OnSortStateChanged(
+    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    if (oldValue.SameObject(newValue) || grid.storingSortState_) {
+        return;
+    }
+    // Clearing the sort leaves the rows in their current order.
+    if (auto spec = newValue.As<std::shared_ptr<SortSpec>>()) {
+        grid.SortRecords(spec);
+    }
+}
+
+void RecordGrid::OnAscendingIconStyleChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    Owner(bindable).ApplyIconStyle(newValue, AscendingIconProperty);
+}
+
+tk::Value RecordGrid::CoerceAscendingIconStyle(tk::BindableObject&, const tk::Value& value)
+{
+    return value;
+}
+
+void RecordGrid::OnDescendingIconStyleChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    Owner(bindable).ApplyIconStyle(newValue, DescendingIconProperty);
+}
+
+void RecordGrid::ApplyIconStyle(const tk::Value& styleValue, const tk::BindableProperty& icon)
+{
+    // Clearing the style keeps the current icon: there is no setter to read.
+    auto style = styleValue.As<std::shared_ptr<tk::Style>>();
+    if (!style) {
+        return;
+    }
+    auto setter = std::find_if(style->Setters.begin(), style->Setters.end(),
+        [](const tk::Setter& s) { return s.Property == &tk::Image::SourceProperty; });
+    if (setter == style->Setters.end()) {
+        return;
+    }
+    const tk::Value& source = setter->Value;
+    // A bound source has no image of its own to take; the style keeps following its binding.
+    if (source.Is<std::shared_ptr<tk::BindingBase>>()) {
+        return;
+    }
+    if (source.Is<std::string>()) {
+        SetValue(icon, Converted(tk::ImageSource::StaticType(), source.AsString()));
+        return;
+    }
+    if (!source.IsEmpty() && !source.Is<std::shared_ptr<tk::ImageSource>>()) {
+        source.ThrowCast(tk::ImageSource::StaticType());
+    }
+    SetValue(icon, source);
+}
+
+void RecordGrid::OnEmptyViewChanged(
+    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+{
+    if (oldValue.SameObject(newValue)) {
+        return;
+    }
+    auto view = newValue.Is<std::shared_ptr<tk::View>>() ? newValue.As<std::shared_ptr<tk::View>>()
+                                                         : nullptr;
+    Owner(bindable).emptyViewHost_->SetContent(view);
+}
+
+bool RecordGrid::HasColumnsAndRecords() const
+{
+    return Columns() != nullptr && !RecordSource().IsEmpty();
+}
+
+// [SECTION] Construction: header strip, styles, empty-view host, record list
+
+RecordGrid::RecordGrid()
+    : RecordGrid(1)
+{
+}
+
+RecordGrid::RecordGrid(std::int32_t listCachingStrategy)
+{
+    BuildLayout();
+    sortOrders_.clear();
+    CreateRecordList(listCachingStrategy);
+}
+
+RecordGrid::~RecordGrid()
+{
+    // The source collection may outlive the grid: stop following it.
+    if (auto source = RecordSource().AsObject()) {
+        if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
+            notifier->CollectionChanged().Remove(sourceChangesToken_);
+        }
+    }
+}
+
+void RecordGrid::BuildLayout()
+{
+    auto header = std::make_shared<tk::Grid>();
+    auto emptyViewHost = std::make_shared<tk::ContentView>();
+    auto styles = std::make_shared<tk::ResourceDictionary>();
+
+    auto scope = tk::NameScope::GetNameScope(*this);
+    if (!scope) {
+        scope = std::make_shared<tk::NameScope>();
+        tk::NameScope::SetNameScope(*this, scope);
+    }
+    scope->RegisterName(gridName, *this);
+    scope->RegisterName(headerName, *header);
+    scope->RegisterName(emptyViewHostName, *emptyViewHost);
+    headerLayout_ = header;
+    emptyViewHost_ = emptyViewHost;
+    header->SetResources(styles);
+
+    const auto& layoutOptions = tk::TypeOf<tk::LayoutOptions>();
+    auto headerLabel = std::make_shared<tk::Style>(tk::Label::StaticType());
+    headerLabel->Setters = {
+        { &tk::Label::FontSizeProperty,
+            BindToGrid(*this, "HeaderFontSize", std::make_shared<HeaderFontSizeConverter>()) },
+        { &tk::Label::FontAttributesProperty, Converted(tk::TypeOf<tk::FontAttributes>(), "Bold") },
+        { &tk::View::HorizontalOptionsProperty, Converted(layoutOptions, "Center") },
+        { &tk::View::VerticalOptionsProperty, Converted(layoutOptions, "Center") },
+        { &tk::Label::TextColorProperty, BindToGrid(*this, "HeaderTextColor") },
+        { &tk::Label::LineBreakModeProperty, tk::Value(tk::LineBreakMode::WordWrap) },
+    };
+    styles->Add(HeaderLabelStyleKey, tk::Value(headerLabel));
+
+    auto headerCell = std::make_shared<tk::Style>(tk::Grid::StaticType());
+    headerCell->Setters = { { &tk::VisualElement::BackgroundColorProperty,
+        BindToGrid(*this, HeaderFillColorProperty.PropertyName()) } };
+    styles->Add(headerCell);
+
+    auto sortIcon = std::make_shared<tk::Style>(tk::Image::StaticType());
+    sortIcon->Setters = {
+        { &tk::Image::AspectProperty, tk::Value(tk::Aspect::AspectFill) },
+        { &tk::View::HorizontalOptionsProperty, Converted(layoutOptions, "Center") },
+        { &tk::View::VerticalOptionsProperty, Converted(layoutOptions, "Center") },
+        { &tk::VisualElement::HeightRequestProperty, tk::Value(5.0) },
+        { &tk::VisualElement::WidthRequestProperty, tk::Value(9.0) },
+        { &tk::View::MarginProperty, tk::Value(tk::Thickness(0, 0, 4, 0)) },
+    };
+    styles->Add(SortIconStyleKey, tk::Value(sortIcon));
+
+    for (const auto* icon : { &AscendingIconProperty, &DescendingIconProperty }) {
+        auto iconStyle = std::make_shared<tk::Style>(tk::Image::StaticType());
+        iconStyle->BasedOn = styles->Get(SortIconStyleKey).As<std::shared_ptr<tk::Style>>();
+        iconStyle->Setters
+            = { { &tk::Image::SourceProperty, BindToGrid(*this, icon->PropertyName()) } };
+        const auto& styleProperty = icon == &AscendingIconProperty ? AscendingIconStyleProperty
+                                                                   : DescendingIconStyleProperty;
+        styles->Add(styleProperty.PropertyName(), tk::Value(iconStyle));
+    }
+
+    SetPadding(tk::Thickness(0));
+    SetRowSpacing(0);
+    RowDefinitions()->Add(tk::Value(std::make_shared<tk::RowDefinition>(
+        Converted(tk::TypeOf<tk::GridLength>(), "Auto").As<tk::GridLength>())));
+    RowDefinitions()->Add(tk::Value(std::make_shared<tk::RowDefinition>(
+        Converted(tk::TypeOf<tk::GridLength>(), "*").As<tk::GridLength>())));
+    header->SetRowSpacing(0);
+    Children().Add(tk::Value(header));
+    // The empty view takes a row of its own below the list, which exists only while the
+    // host is visible (the grid layout skips hidden children).
+    tk::Grid::SetRow(*emptyViewHost, 2);
+    emptyViewHost->SetIsVisible(Converted(tk::TypeOf<bool>(), "False").As<bool>());
+    Children().Add(tk::Value(emptyViewHost));
+}
+
+void RecordGrid::CreateRecordList(std::int32_t listCachingStrategy)
+{
+    auto list = std::make_shared<tk::ListView>(listCachingStrategy);
+    recordList_ = list;
+    list->SetBackgroundColor(colorC);
+    list->SetItemTemplate(std::make_shared<RowTemplateChooser>());
+    // The grid draws its own lines between rows.
+    list->SetSeparatorVisibility(tk::SeparatorVisibility::None);
+    list->ItemSelected.Add([this](tk::Object&, const tk::SelectedItemChangedEventArgs& e) {
+        OnListSelectionChanged(e);
+    });
+    list->Refreshing.Add(
+        [this](tk::Object&, const tk::EventArgs& e) { OnListRefreshRequested(e); });
+    auto rowHeight = std::make_shared<tk::Binding>(RowHeightProperty.PropertyName());
+    rowHeight->SetSource(*this);
+    list->SetBinding(tk::ListView::RowHeightProperty, rowHeight);
+    tk::Grid::SetRow(*list, 1);
+    Children().Add(tk::Value(list));
+}
+
+void RecordGrid::OnParentSet()
+{
+    tk::Grid::OnParentSet();
+    RebuildHeader();
+}
+
+void RecordGrid::OnBindingContextChanged()
+{
+    tk::Grid::OnBindingContextChanged();
+    PropagateBindingContext();
+}
+
+// [SECTION] Header: rebuild, header cells, taps
+
+void RecordGrid::PropagateBindingContext()
+{
+    auto columns = Columns();
+    if (!columns) {
+        return;
+    }
+    tk::Value context = BindingContext();
+    for (const auto& item : columns->Items()) {
+        item.As<std::shared_ptr<GridColumn>>()->SetBindingContext(context);
+    }
+}
+
+std::shared_ptr<tk::Style> RecordGrid::HeaderStyle(const std::string& key) const
+{
+    return headerLayout_->Resources()->Get(key).As<std::shared_ptr<tk::Style>>();
+}
+
+void RecordGrid::RebuildHeader()
+{
+    PropagateBindingContext();
+    auto columns = Columns();
+    // Each column owns the views of its header cell, so it may appear only once; refuse a
+    // repeated column before the header is touched.
+    if (columns) {
+        for (std::size_t i = 0; i < columns->Count(); ++i) {
+            auto first = columns->IndexOf(*columns->At(i));
+            if (static_cast<std::size_t>(first) != i) {
+                throw tk::ArgumentError("An item with the same key has already been added. Key: "
+                    + std::to_string(first) + " (a column occurs twice in Columns).");
+            }
+        }
+    }
+    headerLayout_->Children().Clear();
+    headerLayout_->ColumnDefinitions()->Clear();
+    sortOrders_.clear();
+
+    auto thickness = LineThickness();
+    headerLayout_->SetPadding(tk::Thickness(thickness.Left, thickness.Top, thickness.Right, 0));
+    headerLayout_->SetColumnSpacing(thickness.HorizontalThickness() / 2);
+    if (!columns) {
+        return;
+    }
+    for (std::size_t i = 0; i < columns->Count(); ++i) {
+        auto column = columns->At(i);
+        headerLayout_->ColumnDefinitions()->Add(
+            tk::Value(std::make_shared<tk::ColumnDefinition>(column->Width())));
+        auto cell = CreateHeaderCell(*column);
+        headerLayout_->Children().Add(tk::Value(cell));
+        tk::Grid::SetColumn(*cell, columns->IndexOf(*column));
+        sortOrders_.emplace(static_cast<std::int32_t>(i), SortOrder::None);
+    }
+}
+
+std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
+{
+    auto labelStyle = column.HeaderTextStyle();
+    if (!labelStyle) {
+        labelStyle = HeaderLabelStyle();
+    }
+    if (!labelStyle) {
+        labelStyle = HeaderStyle(HeaderLabelStyleKey);
+    }
+    column.HeaderLabel()->SetStyle(labelStyle);
+
+    auto cell = std::make_shared<tk::Grid>();
+    cell->SetColumnSpacing(0);
+    cell->ColumnDefinitions()->Add(
+        tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Star(1.0))));
+    cell->ColumnDefinitions()->Add(
+        tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Auto())));
+    if (SortingEnabled()) {
+        const auto& indicator = column.SortIndicator();
+        indicator->SetStyle(HeaderStyle(SortIconStyleKey));
+        cell->Children().Add(tk::Value(indicator));
+        tk::Grid::SetColumn(*indicator, 1);
+        auto tap = std::make_shared<tk::TapGestureRecognizer>();
+        tap->Tapped.Add(
+            [this, columnRef = tk::ObjectRef(column)](tk::Object&, const tk::EventArgs&) {
+                if (auto* tapped = static_cast<GridColumn*>(columnRef.Get())) {
+                    OnHeaderTapped(*tapped);
+                }
+            });
+        cell->AddGestureRecognizer(tap);
+    }
+    cell->Children().Add(tk::Value(column.HeaderLabel()));
+    return cell;
+}
+
+void RecordGrid::OnHeaderTapped(GridColumn& column)
+{
+    auto columns = Columns();
+    std::int32_t position = columns ? columns->IndexOf(column) : -1;
+    if (position < 0) {
+        return;
+    }
+    auto current = sortOrders_.find(position);
+    bool ascending = current != sortOrders_.end() && current->second == SortOrder::Ascending;
+    SortOrder order = ascending ? SortOrder::Descending : SortOrder::Ascending;
+    if (!column.Sortable()) {
+        return;
+    }
+    // A tap is user input with no caller to report to: one that ordering would refuse
+    // (sorting switched off after the header was built, a column without a value path) is
+    // ignored rather than thrown into the platform's event loop.
+    if (!SortingEnabled() || !column.ValuePath()) {
+        return;
+    }
+    SetSortState(std::make_shared<SortSpec>(position, order));
+}
+
+// [SECTION] Ordering
+
+namespace {
+
+/// The records ordered by the key each has at `path`, read once per record; stable, so records
+/// with equal keys keep their order. A key that cannot be read counts as nothing.
+std::vector<tk::Value> OrderedRecords(
+    const std::vector<tk::Value>& records, const ValuePath& path, bool descending)
+{
+    std::size_t count = records.size();
+    std::vector<tk::Value> keys(count);
+    bool allText = true;
+    bool allIntegers = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            keys[i] = path.Read(records[i]);
+        } catch (const tk::Error&) {
+            keys[i] = tk::Value();
+        }
+        const tk::TypeInfo* type = keys[i].Type();
+        allText = allText && type == &tk::TypeOf<std::string>();
+        allIntegers = allIntegers && type == &tk::TypeOf<std::int32_t>();
+    }
+
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
+    auto gather = [&](auto& decorated) {
+        for (const auto& entry : decorated) {
+            order.push_back(entry.second);
+        }
+    };
+    // Typed keys for the common cases; the default comparison of values otherwise. Both
+    // order exactly as tk::Value::Compare does.
+    if (allText) {
+        std::vector<std::pair<std::string_view, std::uint32_t>> decorated;
+        decorated.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            decorated.emplace_back(keys[i].AsString(), static_cast<std::uint32_t>(i));
+        }
+        if (descending) {
+            std::stable_sort(decorated.begin(), decorated.end(),
+                [](const auto& a, const auto& b) { return b.first < a.first; });
+        } else {
+            std::stable_sort(decorated.begin(), decorated.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        gather(decorated);
+    } else if (allIntegers) {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> decorated;
+        decorated.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            decorated.emplace_back(keys[i].As<std::int32_t>(), static_cast<std::uint32_t>(i));
+        }
+        if (descending) {
+            std::stable_sort(decorated.begin(), decorated.end(),
+                [](const auto& a, const auto& b) { return b.first < a.first; });
+        } else {
+            std::stable_sort(decorated.begin(), decorated.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        gather(decorated);
+    } else {
+        std::vector<std::pair<const tk::Value*, std::uint32_t>> decorated;
+        decorated.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            decorated.emplace_back(&keys[i], static_cast<std::uint32_t>(i));
+        }
+        int sign = descending ? -1 : 1;
+        std::stable_sort(decorated.begin(), decorated.end(), [sign](const auto& a, const auto& b) {
+            return sign * tk::Value::Compare(*a.first, *b.first) < 0;
+        });
+        gather(decorated);
+    }
+
+    std::vector<tk::Value> ordered;
+    ordered.reserve(count);
+    for (std::uint32_t position : order) {
+        ordered.push_back(records[position]);
+    }
+    return ordered;
+}
+
+} // namespace
+
+bool RecordGrid::SortRecords(const std::shared_ptr<SortSpec>& spec)
+{
+    return ApplySort(spec, false);
+}
+
+bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly)
+{
+    auto columns = Columns();
+    if (!spec || !internalRecords_ || !columns || spec->ColumnIndex() < 0
+        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+        return false;
+    }
+    auto position = static_cast<std::size_t>(spec->ColumnIndex());
+    auto column = columns->At(position);
+    if (!column->Sortable()) {
+        return false;
+    }
+    SortOrder order = spec->Order();
+    if (!SortingEnabled()) {
+        if (failQuietly) {
+            return false;
+        }
+        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
+    }
+    auto path = column->ValuePath();
+    if (!path) {
+        if (failQuietly) {
+            return false;
+        }
+        throw tk::InvalidOperationError(
+            "Column " + std::to_string(position) + " has no ValuePath to sort the records by.");
+    }
+    std::shared_ptr<tk::List> ordered;
+    try {
+        ordered = std::make_shared<tk::List>(OrderedRecords(
+            internalRecords_->Items(), ValuePath(*path), order == SortOrder::Descending));
+    } catch (const tk::Error&) {
+        // Keys that cannot be compared with each other (text beside numbers, ...).
+        if (failQuietly) {
+            return false;
+        }
+        throw;
+    }
+
+    bool descending = order == SortOrder::Descending;
+    tk::Value styleValue
+        = descending ? GetValue(DescendingIconStyleProperty) : GetValue(AscendingIconStyleProperty);
+    if (styleValue.IsEmpty()) {
+        styleValue = headerLayout_->Resources()->Get(descending
+                ? DescendingIconStyleProperty.PropertyName()
+                : AscendingIconStyleProperty.PropertyName());
+    }
+    auto style = styleValue.As<std::shared_ptr<tk::Style>>();
+    const auto& indicator = column->SortIndicator();
+    indicator->SetStyle(style);
+    if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
+        const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
+        tk::Value current = GetValue(icon);
+        if (order != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
+            indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
+        }
+    }
+    for (std::size_t k = 0; k < columns->Count(); ++k) {
+        if (k == position) {
+            continue;
+        }
+        const auto& other = columns->At(k)->SortIndicator();
+        if (other->Style()) {
+            other->SetStyle(nullptr);
+        }
+        if (other->Source()) {
+            other->SetSource(nullptr);
+        }
+        sortOrders_[static_cast<std::int32_t>(k)] = SortOrder::None;
+    }
+
+    internalRecords_ = ordered;
+    recordPositions_.Reset(internalRecords_);
+    sortOrders_[spec->ColumnIndex()] = order;
+    storingSortState_ = true;
+    try {
+        SetSortState(spec);
+    } catch (...) {
+        storingSortState_ = false;
+        throw;
+    }
+    storingSortState_ = false;
+    recordList_->SetItemsSource(tk::Value(internalRecords_));
+    return true;
+}
+
+// [SECTION] Records, selection and refresh
+
+void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue)
+{
+    if (auto old = oldValue.AsObject()) {
+        if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(old.get())) {
+            notifier->CollectionChanged().Remove(sourceChangesToken_);
+            sourceChangesToken_ = 0;
+        }
+    }
+    if (auto source = newValue.AsObject()) {
+        if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
+            sourceChangesToken_ = notifier->CollectionChanged().Add(
+                [this](tk::Object& sender, const tk::NotifyCollectionChangedEventArgs&) {
+                    OnRecordSourceCollectionChanged(sender);
+                });
+        }
+    }
+    if (!newValue.IsEmpty()) {
+        const tk::Enumerable* records = tk::Enumerable::From(newValue);
+        if (records == nullptr) {
+            newValue.ThrowCast(tk::List::StaticType());
+        }
+        OnRecordSourceCollectionChanged(*newValue.AsObject());
+    }
+    ClearSelectionIfGone();
+    if (!EmptyView().IsEmpty()) {
+        if (!RecordSource().IsEmpty() && internalRecords_ && internalRecords_->Count() > 0) {
+            if (emptyViewHost_->IsVisible()) {
+                emptyViewHost_->SetIsVisible(false);
+            }
+        } else {
+            emptyViewHost_->SetIsVisible(true);
+        }
+    }
+}
+
+void RecordGrid::OnRecordSourceCollectionChanged(tk::Object& sender)
+{
+    const auto* records = dynamic_cast<const tk::Enumerable*>(&sender);
+    if (records == nullptr) {
+        throw tk::InvalidCastError(
+            "RecordSource of type '" + sender.GetType().Name() + "' is not a collection.");
+    }
+    std::vector<tk::Value> copy;
+    if (const auto* list = dynamic_cast<const tk::List*>(records)) {
+        copy = list->Items();
+    } else {
+        std::size_t count = records->Count();
+        copy.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            copy.push_back(records->ItemAt(i));
+        }
+    }
+    SetInternalRecords(std::make_shared<tk::List>(std::move(copy)));
+    ClearSelectionIfGone();
+}
+
+void RecordGrid::ClearSelectionIfGone()
+{
+    tk::Value selected = SelectedRecord();
+    if (!selected.IsEmpty() && IndexOfRecord(selected) < 0) {
+        SetSelectedRecord({});
+    }
+}
+
+void RecordGrid::SetInternalRecords(std::shared_ptr<tk::List> records)
+{
+    internalRecords_ = std::move(records);
+    recordPositions_.Reset(internalRecords_);
+    if (SortingEnabled() && SortState()) {
+        // A sort that stops early or cannot apply still lets the new records reach the list.
+        if (ApplySort(SortState(), true)) {
+            return;
+        }
+    }
+    recordList_->SetItemsSource(tk::Value(internalRecords_));
+}
+
+void RecordGrid::ReloadRecords()
+{
+    if (!internalRecords_) {
+        return;
+    }
+    SetInternalRecords(std::make_shared<tk::List>(internalRecords_->Items()));
+}
+
+std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint)
+{
+    return hint ? recordPositions_.IndexOf(record, *hint) : recordPositions_.IndexOf(record);
+}
+
+void RecordGrid::OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e)
+{
+    if (SelectionEnabled()) {
+        SetSelectedRecord(recordList_->SelectedItem());
+    } else {
+        recordList_->SetSelectedItem({});
+    }
+    RecordSelected.Raise(*this, e);
+}
+
+void RecordGrid::OnListRefreshRequested(const tk::EventArgs& e)
+{
+    RefreshRequested.Raise(*this, e);
+}
+
+} // namespace grid

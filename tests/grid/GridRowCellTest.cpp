@@ -1,0 +1,171 @@
+#include "GridTestSupport.h"
+
+#include "grid/RowColorPalette.h"
+#include "grid/RowTemplateChooser.h"
+
+using namespace gridtest;
+using grid::GridRowCell;
+using grid::RecordGrid;
+
+namespace {
+
+const tk::Color red = tk::Color::FromRgba(255, 0, 0);
+const tk::Color green = tk::Color::FromRgba(0, 255, 0);
+const tk::Color ink = tk::Color::FromRgba(10, 10, 10);
+const tk::Color pale = tk::Color::FromRgba(200, 200, 200);
+
+class GridRowCells : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        grid = std::make_shared<RecordGrid>();
+        grid->SetColumns(PersonColumns());
+        backgrounds = std::make_shared<grid::RowColorPalette>(
+            std::initializer_list<tk::Color> { red, green });
+        texts = std::make_shared<grid::RowColorPalette>(
+            std::initializer_list<tk::Color> { ink, pale });
+        grid->SetRowBackgroundColors(backgrounds);
+        grid->SetRowTextColors(texts);
+        people = { MakePerson("Ann", 30), MakePerson("Bob", 25), MakePerson("Cid", 41) };
+        grid->SetRecordSource(tk::Value(Collection(people)));
+        LayOut(*grid);
+    }
+
+    static tk::Label& CellLabel(GridRowCell& row, std::size_t column)
+    {
+        auto& cell
+            = dynamic_cast<tk::ContentView&>(*row.RowLayout()->Children().Views().at(column));
+        return dynamic_cast<tk::Label&>(*cell.Content());
+    }
+
+    std::shared_ptr<RecordGrid> grid;
+    std::shared_ptr<grid::RowColorPalette> backgrounds;
+    std::shared_ptr<grid::RowColorPalette> texts;
+    std::vector<std::shared_ptr<Person>> people;
+};
+
+} // namespace
+
+TEST_F(GridRowCells, RowsShowTheirRecordInOneCellPerColumn)
+{
+    auto& row = Row(*grid, 1);
+    ASSERT_NE(row.RowLayout(), nullptr);
+    EXPECT_EQ(row.View(), row.RowLayout());
+    EXPECT_EQ(row.RowLayout()->ColumnDefinitions()->Count(), 3U);
+    EXPECT_EQ(CellLabel(row, 0).Text(), "Bob");
+    EXPECT_EQ(CellLabel(row, 1).Text(), "25");
+    EXPECT_EQ(CellLabel(row, 0).FontSize(), 13.0);
+    EXPECT_EQ(CellLabel(row, 0).LineBreakMode(), tk::LineBreakMode::WordWrap);
+    EXPECT_EQ(tk::Grid::GetColumn(*row.RowLayout()->Children().Views()[2]), 2);
+    grid->SetFontSize(20);
+    EXPECT_EQ(CellLabel(row, 0).FontSize(), 20.0);
+}
+
+TEST_F(GridRowCells, RowsCycleThePalettesAndTheSelectionKeepsTheTextColour)
+{
+    const tk::Color expected[] = { red, green, red };
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto& row = Row(*grid, i);
+        EXPECT_EQ(row.RowBackground(), expected[i]) << i;
+        for (const auto& cell : row.RowLayout()->Children().Views()) {
+            EXPECT_EQ(cell->BackgroundColor(), expected[i]) << i;
+        }
+        EXPECT_EQ(CellLabel(row, 0).TextColor(), i == 1 ? pale : ink) << i;
+    }
+    grid->SetSelectedRecord(tk::Value(people[1]));
+    EXPECT_EQ(Row(*grid, 1).RowBackground(), grid->SelectedRowColor());
+    EXPECT_EQ(CellLabel(Row(*grid, 1), 2).TextColor(), pale);
+    EXPECT_EQ(Row(*grid, 0).RowBackground(), red);
+}
+
+TEST_F(GridRowCells, ASelectionRepaintsOnlyThePreviousAndTheNewRow)
+{
+    grid->SetSelectedRecord(tk::Value(people[0]));
+    // Changed in place, the palette shows only on rows that repaint.
+    backgrounds->Set(0, pale);
+    backgrounds->Set(1, pale);
+    grid->RecordList()->SendTap(1);
+    EXPECT_EQ(Row(*grid, 0).RowBackground(), pale) << "previously selected row";
+    EXPECT_EQ(Row(*grid, 1).RowBackground(), grid->SelectedRowColor()) << "newly selected row";
+    EXPECT_EQ(Row(*grid, 2).RowBackground(), red) << "untouched row";
+}
+
+TEST_F(GridRowCells, WithSelectionOffNoRowShowsTheSelectedColour)
+{
+    grid->SetSelectionEnabled(false);
+    grid->RecordList()->SendTap(1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(Row(*grid, i).RowBackground(), grid->SelectedRowColor()) << i;
+    }
+}
+
+TEST_F(GridRowCells, LinesAreDrawnBySpacingAndPadding)
+{
+    auto& row = Row(*grid, 0);
+    EXPECT_EQ(row.RowLayout()->BackgroundColor(), grid->LineColor());
+    EXPECT_EQ(row.RowLayout()->ColumnSpacing(), 1.0);
+    EXPECT_EQ(row.RowLayout()->RowSpacing(), 0.0);
+    EXPECT_EQ(row.RowLayout()->Padding(), tk::Thickness(1));
+    grid->SetLineThickness(tk::Thickness(2, 4, 0, 0));
+    grid->ReloadRecords();
+    LayOut(*grid);
+    auto& rebuilt = Row(*grid, 0);
+    EXPECT_EQ(rebuilt.RowLayout()->ColumnSpacing(), 1.0);
+    EXPECT_EQ(rebuilt.RowLayout()->Padding(), tk::Thickness(1, 2, 1, 2));
+}
+
+TEST_F(GridRowCells, TemplatesFormatsAndColumnsWithoutPaths)
+{
+    auto columns = std::make_shared<grid::ColumnList>();
+    auto whole = MakeColumn("Whole", std::nullopt);
+    whole->SetCellTemplate(tk::DataTemplate::For<tk::Label>());
+    auto city = MakeColumn("City", "Name");
+    city->SetCellTemplate(tk::DataTemplate::For<tk::Label>());
+    auto age = MakeColumn("Age", "Age");
+    age->SetTextFormat("{} years");
+    columns->Add(tk::Value(whole));
+    columns->Add(tk::Value(city));
+    columns->Add(tk::Value(age));
+    columns->Add(tk::Value(MakeColumn("Nothing", std::nullopt)));
+    grid->SetColumns(columns);
+    grid->ReloadRecords();
+    LayOut(*grid);
+    auto& row = Row(*grid, 2);
+    auto cell = [&](std::size_t i) {
+        return std::dynamic_pointer_cast<tk::ContentView>(row.RowLayout()->Children().Views()[i]);
+    };
+    EXPECT_TRUE(cell(0)->Content()->BindingContext().SameObject(tk::Value(people[2])));
+    EXPECT_EQ(cell(1)->Content()->BindingContext(), tk::Value("Cid"));
+    EXPECT_EQ(CellLabel(row, 2).Text(), "41 years");
+    EXPECT_EQ(CellLabel(row, 3).Text(), std::nullopt);
+}
+
+TEST_F(GridRowCells, EqualRecordsTakeTheColourOfTheFirstPosition)
+{
+    auto twice = Collection({ people[0], people[1], people[0] });
+    grid->SetRecordSource(tk::Value(twice));
+    LayOut(*grid);
+    EXPECT_EQ(Row(*grid, 2).RowBackground(), red);
+    EXPECT_EQ(grid->IndexOfRecord(tk::Value(people[0])), 0);
+}
+
+TEST_F(GridRowCells, ChooserPresetsGridRecordAndPosition)
+{
+    grid::RowTemplateChooser chooser;
+    auto chosen = chooser.SelectTemplate(tk::Value(people[2]), *grid->RecordList());
+    EXPECT_EQ(chosen, grid::RowTemplateChooser::SharedRowTemplate());
+    auto cell = std::dynamic_pointer_cast<GridRowCell>(chosen->CreateContent());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->OwnerGrid(), grid.get());
+    EXPECT_TRUE(cell->RowItem().SameObject(tk::Value(people[2])));
+    EXPECT_EQ(cell->RowIndex(), 2);
+    ASSERT_NE(cell->RowLayout(), nullptr);
+
+    // A list outside a grid gets rows without a grid, which stay empty.
+    tk::ListView alone;
+    auto empty = std::dynamic_pointer_cast<GridRowCell>(
+        chooser.SelectTemplate(tk::Value(people[0]), alone)->CreateContent());
+    EXPECT_EQ(empty->OwnerGrid(), nullptr);
+    EXPECT_EQ(empty->RowLayout(), nullptr);
+}

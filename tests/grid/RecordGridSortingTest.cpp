@@ -1,0 +1,221 @@
+#include "GridTestSupport.h"
+
+#include "toolkit/ResourceDictionary.h"
+
+using namespace gridtest;
+using grid::RecordGrid;
+using grid::SortOrder;
+using grid::SortSpec;
+
+namespace {
+
+class RecordGridSorting : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        grid = std::make_shared<RecordGrid>();
+        grid->SetColumns(PersonColumns());
+        grid->SetRecordSource(
+            tk::Value(Collection({ MakePerson("Cid", 30, "Oslo"), MakePerson("Ann", 25, "Bergen"),
+                MakePerson("Bob", 30, "Aarhus"), MakePerson("Dan", 25, "Oslo") })));
+    }
+
+    tk::View& HeaderCell(std::size_t column)
+    {
+        return *grid->HeaderLayout()->Children().Views().at(column);
+    }
+    void Tap(std::size_t column) { HeaderCell(column).SendTap(); }
+    std::shared_ptr<tk::Style> HeaderStyle(const std::string& key)
+    {
+        return grid->HeaderLayout()->Resources()->Get(key).As<std::shared_ptr<tk::Style>>();
+    }
+
+    std::shared_ptr<RecordGrid> grid;
+};
+
+using Names_ = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(RecordGridSorting, TapsAlternateAscendingAndDescending)
+{
+    Tap(0);
+    EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Bob", "Cid", "Dan" }));
+    EXPECT_EQ(grid->SortOrders().at(0), SortOrder::Ascending);
+    EXPECT_EQ(*grid->SortState(), SortSpec(0, SortOrder::Ascending));
+    Tap(0);
+    EXPECT_EQ(Names(*grid), (Names_ { "Dan", "Cid", "Bob", "Ann" }));
+    EXPECT_EQ(grid->SortOrders().at(0), SortOrder::Descending);
+    Tap(0);
+    EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Bob", "Cid", "Dan" }));
+    EXPECT_TRUE(grid->RecordList()->ItemsSource().SameObject(tk::Value(grid->InternalRecords())));
+}
+
+TEST_F(RecordGridSorting, EqualKeysKeepTheirPreviousOrder)
+{
+    Tap(0); // Ann Bob Cid Dan
+    Tap(1); // by age ascending: 25s then 30s, each in name order
+    EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Dan", "Bob", "Cid" }));
+    Tap(1); // descending keeps equal ages in their order too
+    EXPECT_EQ(Names(*grid), (Names_ { "Bob", "Cid", "Ann", "Dan" }));
+}
+
+TEST_F(RecordGridSorting, OtherColumnsLoseTheirIndicatorAndOrder)
+{
+    Tap(0);
+    Tap(1);
+    for (std::size_t k : { 0U, 2U }) {
+        auto indicator = grid->Columns()->At(k)->SortIndicator();
+        EXPECT_EQ(indicator->Style(), nullptr) << k;
+        EXPECT_EQ(indicator->Source(), nullptr) << k;
+        EXPECT_EQ(grid->SortOrders().at(static_cast<std::int32_t>(k)), SortOrder::None);
+    }
+    EXPECT_EQ(grid->SortOrders().at(1), SortOrder::Ascending);
+}
+
+TEST_F(RecordGridSorting, DefaultIconsShowThroughTheHeaderStyles)
+{
+    Tap(2);
+    auto indicator = grid->Columns()->At(2)->SortIndicator();
+    EXPECT_EQ(indicator->Style(), HeaderStyle("AscendingIconStyle"));
+    EXPECT_EQ(indicator->Source(), grid->AscendingIcon());
+    EXPECT_NE(indicator->GetBinding(tk::Image::SourceProperty), nullptr) << "bound by the style";
+    Tap(2);
+    EXPECT_EQ(indicator->Style(), HeaderStyle("DescendingIconStyle"));
+    EXPECT_EQ(indicator->Source(), grid->DescendingIcon());
+}
+
+TEST_F(RecordGridSorting, OwnIconStylesWithoutAnImageGetTheChosenIcon)
+{
+    auto plain = std::make_shared<tk::Style>(tk::Image::StaticType());
+    grid->SetDescendingIconStyle(plain);
+    auto icon = tk::ImageSource::FromFile("down.png");
+    grid->SetDescendingIcon(icon);
+    grid->SetSortState(std::make_shared<SortSpec>(0, SortOrder::Descending));
+    auto indicator = grid->Columns()->At(0)->SortIndicator();
+    EXPECT_EQ(indicator->Style(), plain);
+    EXPECT_EQ(indicator->Source(), icon);
+}
+
+TEST_F(RecordGridSorting, OrderNoneSortsAscendingAndRecordsNone)
+{
+    grid->SetSortState(std::make_shared<SortSpec>(0, SortOrder::None));
+    EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Bob", "Cid", "Dan" }));
+    EXPECT_EQ(grid->Columns()->At(0)->SortIndicator()->Style(), HeaderStyle("AscendingIconStyle"));
+    EXPECT_EQ(grid->SortOrders().at(0), SortOrder::None);
+    Tap(0);
+    EXPECT_EQ(grid->SortOrders().at(0), SortOrder::Ascending) << "None leads to ascending";
+}
+
+TEST_F(RecordGridSorting, UnsortableColumnsAndDisabledSortingIgnoreTaps)
+{
+    grid->Columns()->At(1)->SetSortable(false);
+    Tap(1);
+    EXPECT_EQ(Names(*grid), (Names_ { "Cid", "Ann", "Bob", "Dan" }));
+    EXPECT_EQ(grid->SortState(), nullptr);
+
+    // Switching sorting off leaves the built header's taps in place; they do nothing.
+    grid->SetSortingEnabled(false);
+    EXPECT_NO_THROW(Tap(0));
+    EXPECT_EQ(grid->SortState(), nullptr);
+
+    grid->RebuildHeader();
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto& cell = dynamic_cast<tk::Grid&>(HeaderCell(k));
+        EXPECT_EQ(cell.Children().Count(), 1U);
+        EXPECT_EQ(cell.Children().Views()[0], grid->Columns()->At(k)->HeaderLabel());
+        EXPECT_TRUE(cell.GestureRecognizers().empty());
+    }
+}
+
+TEST_F(RecordGridSorting, RefusedSortsChangeNothing)
+{
+    Tap(0);
+    auto before = grid->InternalRecords();
+    auto state = grid->SortState();
+    grid->SetSortingEnabled(false);
+    EXPECT_THROW(grid->SetSortState(std::make_shared<SortSpec>(1, SortOrder::Ascending)),
+        tk::InvalidOperationError);
+    grid->SetSortingEnabled(true);
+    grid->Columns()->At(2)->SetValuePath(std::nullopt);
+    try {
+        grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Ascending));
+        ADD_FAILURE() << "no error";
+    } catch (const tk::InvalidOperationError& error) {
+        EXPECT_EQ(std::string(error.what()), "Column 2 has no ValuePath to sort the records by.");
+    }
+    EXPECT_THROW(grid->SortRecords(std::make_shared<SortSpec>(2, SortOrder::Ascending)),
+        tk::InvalidOperationError);
+    EXPECT_EQ(grid->InternalRecords(), before);
+    EXPECT_EQ(grid->SortState(), state);
+    EXPECT_EQ(grid->SortOrders().at(0), SortOrder::Ascending);
+    EXPECT_EQ(grid->SortOrders().at(2), SortOrder::None);
+    // A tap on the column without a path is ignored.
+    EXPECT_NO_THROW(Tap(2));
+    EXPECT_EQ(grid->SortState(), state);
+}
+
+TEST_F(RecordGridSorting, SortingStopsEarlyForMissingColumnsOrRecords)
+{
+    auto empty = std::make_shared<RecordGrid>();
+    empty->SetColumns(PersonColumns());
+    EXPECT_FALSE(empty->SortRecords(std::make_shared<SortSpec>(0, SortOrder::Ascending)));
+    EXPECT_FALSE(grid->SortRecords(std::make_shared<SortSpec>(7, SortOrder::Ascending)));
+    grid->Columns()->At(0)->SetSortable(false);
+    EXPECT_FALSE(grid->SortRecords(std::make_shared<SortSpec>(0, SortOrder::Ascending)));
+    EXPECT_EQ(Names(*grid), (Names_ { "Cid", "Ann", "Bob", "Dan" }));
+}
+
+TEST_F(RecordGridSorting, NewRecordsReachTheListWhenTheSortCannotApply)
+{
+    Tap(1);
+    grid->Columns()->At(1)->SetSortable(false);
+    grid->SetRecordSource(tk::Value(Collection({ MakePerson("Eve", 1), MakePerson("Abe", 2) })));
+    EXPECT_EQ(Names(*grid), (Names_ { "Eve", "Abe" }));
+    EXPECT_TRUE(grid->RecordList()->ItemsSource().SameObject(tk::Value(grid->InternalRecords())));
+}
+
+TEST_F(RecordGridSorting, RebuildResetsOrdersAndUsesLineThickness)
+{
+    Tap(0);
+    grid->SetLineThickness(tk::Thickness(2, 1, 4, 3));
+    grid->RebuildHeader();
+    EXPECT_EQ(grid->HeaderLayout()->Padding(), tk::Thickness(2, 1, 4, 0));
+    EXPECT_EQ(grid->HeaderLayout()->ColumnSpacing(), 3.0);
+    ASSERT_EQ(grid->SortOrders().size(), 3U);
+    for (const auto& [column, order] : grid->SortOrders()) {
+        EXPECT_EQ(order, SortOrder::None) << column;
+    }
+    EXPECT_EQ(grid->Columns()->At(0)->SortIndicator()->Style(), HeaderStyle("RecordGridSortIcon"));
+    EXPECT_EQ(grid->HeaderLayout()->ColumnDefinitions()->Count(), 3U);
+}
+
+TEST_F(RecordGridSorting, ColumnTwiceIsRefusedAndTheHeaderKept)
+{
+    auto columns = PersonColumns();
+    columns->Add(tk::Value(columns->At(0)));
+    EXPECT_THROW(grid->SetColumns(columns), tk::ArgumentError);
+    EXPECT_EQ(grid->HeaderLayout()->Children().Count(), 3U);
+}
+
+TEST_F(RecordGridSorting, KeysOfOtherTypesAndUnreadableKeys)
+{
+    // Numbers sort numerically.
+    grid->SetSortState(std::make_shared<SortSpec>(1, SortOrder::Descending));
+    EXPECT_EQ(Names(*grid).front(), "Cid");
+    // A path that names nothing gives every record the same key: the order stays.
+    auto before = Names(*grid);
+    grid->Columns()->At(2)->SetValuePath("Missing.Part");
+    grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Ascending));
+    EXPECT_EQ(Names(*grid), before);
+    // An index that cannot be read (not a number, out of range) counts as nothing too,
+    // rather than failing the sort.
+    for (const char* path : { "Scores[x]", "Scores[3]", "Scores[", "[0]" }) {
+        grid->Columns()->At(2)->SetValuePath(path);
+        grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Descending));
+        EXPECT_EQ(Names(*grid), before) << path;
+        grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Ascending));
+        EXPECT_EQ(Names(*grid), before) << path;
+    }
+}

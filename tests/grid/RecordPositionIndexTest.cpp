@@ -1,0 +1,80 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "grid/RecordPositionIndex.h"
+#include "toolkit/Color.h"
+
+namespace {
+
+struct Item {
+    std::int32_t Id = 0;
+};
+BOOST_DESCRIBE_STRUCT(Item, (), (Id))
+
+std::int32_t Scan(const tk::List& list, const tk::Value& item)
+{
+    return list.IndexOf(item);
+}
+
+} // namespace
+
+TEST(RecordPositionIndex, FindsFirstPositionsLikeAScan)
+{
+    std::vector<std::shared_ptr<Item>> items;
+    for (int i = 0; i < 500; ++i) {
+        items.push_back(std::make_shared<Item>(Item { i }));
+    }
+    std::mt19937 random(7);
+    auto list = std::make_shared<tk::List>();
+    for (int i = 0; i < 3000; ++i) {
+        switch (random() % 4) {
+        case 0:
+            list->Add(tk::Value(std::to_string(random() % 50)));
+            break;
+        case 1:
+            list->Add(tk::Value(static_cast<std::int32_t>(random() % 50)));
+            break;
+        case 2:
+            list->Add(tk::Value(tk::Color::FromRgba(static_cast<int>(random() % 3), 0, 0)));
+            break;
+        default:
+            list->Add(tk::Value(items[random() % items.size()]));
+        }
+    }
+    std::vector<tk::Value> probes(list->Items());
+    probes.push_back(tk::Value(std::make_shared<Item>(Item { 1 })));
+    probes.push_back(tk::Value("absent"));
+    probes.push_back(tk::Value());
+
+    // Lookups in any order, with and without (right or wrong) hints, agree with a scan.
+    grid::RecordPositionIndex index;
+    index.Reset(list);
+    std::shuffle(probes.begin(), probes.end(), random);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        std::int32_t expected = Scan(*list, probes[i]);
+        std::int32_t found = i % 2 == 0 ? index.IndexOf(probes[i]) : index.IndexOf(probes[i], i);
+        ASSERT_EQ(found, expected) << i;
+    }
+    EXPECT_GT(index.HeapBytes(), 0U);
+}
+
+TEST(RecordPositionIndex, HintsAndReplacedLists)
+{
+    auto a = std::make_shared<Item>(Item { 1 });
+    auto b = std::make_shared<Item>(Item { 2 });
+    auto list = std::make_shared<tk::List>(
+        std::initializer_list<tk::Value> { tk::Value(b), tk::Value(a), tk::Value(b) });
+    grid::RecordPositionIndex index;
+    EXPECT_EQ(index.IndexOf(tk::Value(a)), -1) << "no list";
+    index.Reset(list);
+    EXPECT_EQ(index.IndexOf(tk::Value(b), 2), 0) << "the first position, not the hinted one";
+    EXPECT_EQ(index.IndexOf(tk::Value(a), 0), 1) << "a wrong hint still finds it";
+    EXPECT_EQ(index.IndexOf(tk::Value(a), 99), 1);
+    // A list changed in place is indexed again.
+    list->Insert(0, tk::Value(a));
+    EXPECT_EQ(index.IndexOf(tk::Value(a)), 0);
+    EXPECT_EQ(index.IndexOf(tk::Value(b)), 1);
+    index.Reset(nullptr);
+    EXPECT_FALSE(index.Contains(tk::Value(a)));
+}
