@@ -18,6 +18,9 @@
 #include "toolkit/VisualElement.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/application/OnIdiomValue.h"
+#include "toolkit/lists/DataTemplate.h"
+#include "toolkit/lists/ListTypes.h"
+#include "toolkit/lists/ListView.h"
 #include "toolkit/markup/MarkupLoader.h"
 #include "toolkit/views/Button.h"
 #include "toolkit/views/Entry.h"
@@ -75,6 +78,21 @@ void RegisterViewEvents()
     MarkupLoader::RegisterEvent("SelectedIndexChanged", &Picker::SelectedIndexChanged);
 }
 
+void RegisterListEvents()
+{
+    RegisterListTypes();
+    // <DataTemplate> holds one element, built anew for every row that needs content.
+    MarkupLoader::RegisterTemplate(
+        DataTemplate::StaticType(), [](MarkupLoader::TemplateContent content) {
+            return std::make_shared<DataTemplate>(std::move(content));
+        });
+    MarkupLoader::RegisterEvent("ItemSelected", &ListView::ItemSelected);
+    MarkupLoader::RegisterEvent("ItemTapped", &ListView::ItemTapped);
+    MarkupLoader::RegisterEvent("Refreshing", &ListView::Refreshing);
+    MarkupLoader::RegisterEvent("Appearing", &Cell::Appearing);
+    MarkupLoader::RegisterEvent("Disappearing", &Cell::Disappearing);
+}
+
 void RegisterApplicationTypes()
 {
     // The same registrations as Toolkit::Init, so documents load before (or without) it.
@@ -96,6 +114,7 @@ void RegisterMarkupTypes()
     std::call_once(once, [] {
         RegisterCoreTypes();
         RegisterViewEvents();
+        RegisterListEvents();
         RegisterApplicationTypes();
     });
 }

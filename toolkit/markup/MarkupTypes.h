@@ -5,8 +5,9 @@
 namespace tk {
 
 /// Registers the toolkit's markup types, collections, events and value providers, with the
-/// views' (RegisterViewTypes) and the pages' types; safe to call more than once (only the
-/// first call registers). Call it at start-up, before any document loads.
+/// views' (RegisterViewTypes), the lists' (RegisterListTypes, DataTemplate) and the pages'
+/// types. Safe to call more than once (only the first call registers); call it at start-up,
+/// before any document loads.
 void RegisterMarkupTypes();
 
 } // namespace tk

@@ -6,6 +6,8 @@
 #include "toolkit/Span.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/headless/HeadlessPlatform.h"
+#include "toolkit/lists/ListView.h"
+#include "toolkit/lists/ViewCell.h"
 #include "toolkit/markup/IMarkupHandlers.h"
 #include "toolkit/markup/MarkupLoader.h"
 #include "toolkit/markup/MarkupTypes.h"
@@ -21,6 +23,11 @@
 #include "toolkit/views/Switch.h"
 
 namespace {
+
+struct Person {
+    std::string Name;
+};
+BOOST_DESCRIBE_STRUCT(Person, (), (Name))
 
 constexpr std::string_view ResultsDocument = R"(<?xml version="1.0" encoding="utf-8"?>
 <ContentPage xmlns="urn:toolkit" xmlns:x="urn:markup" Title="Results">
@@ -117,6 +124,45 @@ private:
     }
 };
 
+/// A list whose rows come from a data template in the document.
+class PeoplePage : public tk::ContentPage, public tk::IMarkupHandlers {
+    TK_OBJECT(PeoplePage, tk::ContentPage)
+public:
+    PeoplePage()
+    {
+        tk::LoadFromMarkup(*this, R"(<ContentPage xmlns:x="urn:markup">
+  <ContentPage.Resources>
+    <Color x:Key="rowText">Navy</Color>
+  </ContentPage.Resources>
+  <ListView x:Name="list" RowHeight="30" ItemSelected="OnPersonSelected">
+    <ListView.ItemTemplate>
+      <DataTemplate>
+        <ViewCell>
+          <Label x:Name="name" Text="{Binding Name}" TextColor="{StaticResource rowText}"/>
+        </ViewCell>
+      </DataTemplate>
+    </ListView.ItemTemplate>
+  </ListView>
+</ContentPage>)");
+    }
+
+    tk::MarkupHandler FindHandler(std::string_view name) override
+    {
+        if (name == "OnPersonSelected") {
+            return tk::MarkupHandler::Bind(*this, &PeoplePage::OnPersonSelected);
+        }
+        return {};
+    }
+
+    std::vector<std::string> Selected;
+
+private:
+    void OnPersonSelected(tk::Object&, const tk::SelectedItemChangedEventArgs& args)
+    {
+        Selected.push_back(args.SelectedItem.As<std::shared_ptr<Person>>()->Name);
+    }
+};
+
 class MarkupViewsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { tk::RegisterMarkupTypes(); }
@@ -206,4 +252,33 @@ TEST_F(MarkupViewsTest, OnIdiomFollowsThePlatformsIdiom)
         <Label.FontSize><OnIdiom Phone="12" Tablet="18"/></Label.FontSize>
       </Label>)");
     EXPECT_EQ(label->FontSize(), 18.0);
+}
+
+TEST_F(MarkupViewsTest, DataTemplateMakesACellForEachRow)
+{
+    auto page = std::make_shared<PeoplePage>();
+    auto& list = Named<tk::ListView>(*page, "list");
+    auto people = std::make_shared<tk::List>();
+    for (const char* name : { "Ada", "Grace", "Edsger" }) {
+        people->Add(tk::Value(std::make_shared<Person>(Person { name })));
+    }
+    list.SetItemsSource(tk::Value(people));
+    list.SetViewport(0, 100);
+    ASSERT_EQ(list.RealisedRows().size(), 3u);
+
+    std::vector<tk::Label*> labels;
+    for (std::size_t row = 0; row < 3; ++row) {
+        auto cell = std::dynamic_pointer_cast<tk::ViewCell>(list.RealisedCell(row));
+        ASSERT_NE(cell, nullptr);
+        labels.push_back(dynamic_cast<tk::Label*>(cell->View().get()));
+        ASSERT_NE(labels.back(), nullptr);
+        EXPECT_EQ(cell->View()->FindByName<tk::Label>("name"), labels.back())
+            << "each row's content has its own names";
+        EXPECT_EQ(labels.back()->TextColor(), *tk::Color::FromName("Navy"));
+    }
+    EXPECT_NE(labels[0], labels[1]);
+    EXPECT_EQ(labels[1]->Text(), "Grace");
+
+    list.SendTap(2);
+    EXPECT_EQ(page->Selected, std::vector<std::string> { "Edsger" });
 }
