@@ -59,7 +59,7 @@ private:
     void OnMove(QPointF position);
     void OnRelease(QPointF position);
 
-    QPointer<ElementWidget> viewport_;
+    QPointer<QWidget> viewport_;
     QPointer<SpinnerWidget> indicator_;
     std::unordered_map<const Cell*, RowWidget> rows_;
     unsigned generation_ = 0;
