@@ -10,9 +10,10 @@
 // x:Name registers an object in the root's name scope; event attributes are wired to handlers the
 // root offers (IMarkupHandlers).
 //
-// Text conversion, first match wins: a converter registered for the property, a converter
-// registered for the property's type, the type's own TypeInfo::FromText, and for text-typed
-// or untyped properties the text itself.
+// Text conversion, first match wins: a converter registered here for the property, the
+// property's own converter (PropertyInfo::FromText), a converter registered here for the
+// property's type, the type's own TypeInfo::FromText, and for text-typed or untyped
+// properties the text itself.
 #pragma once
 
 #include <functional>

@@ -273,3 +273,31 @@ TEST_F(MarkupLoaderTest, TemplateMakesFreshContentWithItsOwnNames)
     EXPECT_EQ(page->Presses, 1);
     EXPECT_EQ(page->LastSender, second.get());
 }
+
+TEST_F(MarkupLoaderTest, StaticResourceLooksUpTheTreeThenTheApplication)
+{
+    tk::Element::SetApplicationResourceLookup([](std::string_view key) -> std::optional<tk::Value> {
+        if (key == "fromApp") {
+            return tk::Value(std::string("application"));
+        }
+        return std::nullopt;
+    });
+    struct Reset {
+        ~Reset() { tk::Element::SetApplicationResourceLookup(nullptr); }
+    } reset;
+    auto panel = tk::MarkupLoader::Load<Panel>(R"(<Panel xmlns:x="urn:markup">
+  <Panel.Resources>
+    <x:String x:Key="word">outer</x:String>
+  </Panel.Resources>
+  <Caption x:Name="outer" Text="{StaticResource word}" Tag="{StaticResource fromApp}"/>
+  <Panel>
+    <Panel.Resources>
+      <x:String x:Key="word">inner</x:String>
+    </Panel.Resources>
+    <Caption x:Name="inner" Text="{StaticResource word}"/>
+  </Panel>
+</Panel>)");
+    EXPECT_EQ(Named<Caption>(*panel, "outer").Text(), "outer");
+    EXPECT_EQ(Named<Caption>(*panel, "outer").Tag, "application");
+    EXPECT_EQ(Named<Caption>(*panel, "inner").Text(), "inner") << "the nearest resource wins";
+}
