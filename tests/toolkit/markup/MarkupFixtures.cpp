@@ -159,6 +159,7 @@ void RegisterTestTypes()
         tk::TypeRegistry::Register<Holder>("Content");
         tk::TypeRegistry::Register<Caption>();
         tk::TypeRegistry::Register<UpperConverter>();
+        tk::TypeRegistry::Register<Model>();
         tk::MarkupLoader::RegisterCollectionProperty<Panel>(
             "Children", [](Panel& panel, const Value& child) {
                 panel.AddChild(child.As<std::shared_ptr<tk::View>>());

@@ -24,6 +24,7 @@ constexpr std::string_view PageDocument = R"(<?xml version="1.0" encoding="utf-8
       <x:Double x:Key="big">24</x:Double>
       <x:String x:Key="greeting">hello</x:String>
       <UpperConverter x:Key="upper"/>
+      <Model x:Key="bob" Name="Bob"/>
       <Style x:Key="base" TargetType="Caption">
         <Setter Property="FontSize" Value="{StaticResource big}"/>
         <Setter Property="TextColor" Value="Red"/>
@@ -70,6 +71,7 @@ constexpr std::string_view PageDocument = R"(<?xml version="1.0" encoding="utf-8
       <Panel.Row>3</Panel.Row>
     </Caption>
     <Caption x:Name="nothing" Text="{x:Null}" TextColor="{x:Static Color.Blue}"/>
+    <Caption x:Name="fromResource" Text="{Binding Name, Source={StaticResource bob}}"/>
   </Panel>
 </Holder>
 )";
@@ -95,7 +97,7 @@ TEST_F(MarkupLoaderTest, PageDocumentBuildsTheExpectedTree)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(&Named<Panel>(*page, "panel"), panel.get());
     EXPECT_EQ(panel->Parent(), page.get());
-    ASSERT_EQ(panel->Children.size(), 7u);
+    ASSERT_EQ(panel->Children.size(), 8u);
     EXPECT_EQ(panel->Children[0].get(), &Named<Caption>(*page, "status"));
 
     // Converters of each kind: thickness, colour resource, grid lengths in a collection.
@@ -149,6 +151,7 @@ TEST_F(MarkupLoaderTest, PageDocumentBuildsTheExpectedTree)
     amount.SetValue(Caption::FontSizeProperty, tk::Value(7.0));
     EXPECT_EQ(model->Amount(), 7.0);
     EXPECT_EQ(amount.Text(), "Total: 7.00");
+    EXPECT_EQ(Named<Caption>(*page, "fromResource").Text(), "Bob") << "a source from resources";
 
     // Escaped braces, property elements, content properties, attached property element.
     auto& literal = Named<Caption>(*page, "literal");
@@ -176,7 +179,7 @@ TEST_F(MarkupLoaderTest, PageDocumentBuildsTheExpectedTree)
 
     // Resources ended up on the page, under their keys and the implicit style's type name.
     ASSERT_TRUE(page->HasResources());
-    EXPECT_EQ(page->Resources()->Count(), 7u);
+    EXPECT_EQ(page->Resources()->Count(), 8u);
     EXPECT_TRUE(page->Resources()->ContainsKey(
         tk::ResourceDictionary::ImplicitStyleKey(Caption::StaticType())));
 }
