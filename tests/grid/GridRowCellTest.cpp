@@ -169,3 +169,27 @@ TEST_F(GridRowCells, ChooserPresetsGridRecordAndPosition)
     EXPECT_EQ(empty->OwnerGrid(), nullptr);
     EXPECT_EQ(empty->RowLayout(), nullptr);
 }
+
+TEST_F(GridRowCells, ReusedRowsFollowTheRecordsTheyShow)
+{
+    auto city = MakeColumn("City", "City");
+    city->SetCellTemplate(tk::DataTemplate::For<tk::Label>());
+    grid->Columns()->Add(tk::Value(city));
+    grid->SetColumns(grid->Columns());
+    std::vector<std::shared_ptr<Person>> many;
+    for (int i = 0; i < 60; ++i) {
+        many.push_back(MakePerson("P" + std::to_string(i), i, "C" + std::to_string(i)));
+    }
+    grid->SetRecordSource(tk::Value(Collection(many)));
+    LayOut(*grid);
+    auto& list = *grid->RecordList();
+    list.ScrollTo(list.ActualRowHeight() * 41);
+    auto& row = Row(*grid, 43);
+    EXPECT_TRUE(row.RowItem().SameObject(tk::Value(many[43])));
+    EXPECT_EQ(CellLabel(row, 0).Text(), "P43");
+    auto templateCell
+        = std::dynamic_pointer_cast<tk::ContentView>(row.RowLayout()->Children().Views()[3]);
+    EXPECT_EQ(templateCell->Content()->BindingContext(), tk::Value("C43"));
+    EXPECT_EQ(row.RowBackground(), green) << "odd position";
+    EXPECT_EQ(Row(*grid, 44).RowBackground(), red) << "even position";
+}
