@@ -7,7 +7,13 @@
 #include <QPushButton>
 
 #include "tests/ui/UiFixture.h"
+#include <QBuffer>
+
 #include "toolkit/Command.h"
+#include "toolkit/EmbeddedResources.h"
+#include "toolkit/FormattedString.h"
+#include "toolkit/ImageSource.h"
+#include "toolkit/Span.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/qt/Conversions.h"
@@ -17,6 +23,7 @@
 #include "toolkit/views/Button.h"
 #include "toolkit/views/Entry.h"
 #include "toolkit/views/Frame.h"
+#include "toolkit/views/Image.h"
 #include "toolkit/views/Label.h"
 #include "toolkit/views/Picker.h"
 #include "toolkit/views/StackLayout.h"
@@ -241,6 +248,57 @@ TEST_F(FormPageTest, AClickThatReplacesThePageShowsTheNextPage)
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_EQ(Alerts()[0]->text(), "Welcome back");
     application.SetMainPage(nullptr);
+}
+
+/// True when some pixel of `area` in `image` is close to `colour`.
+bool Shows(const QImage& image, const QRect& area, const QColor& colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 40
+                && std::abs(pixel.green() - colour.green()) < 40
+                && std::abs(pixel.blue() - colour.blue()) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(FormPageTest, FormattedTextAndImagesAreDrawn)
+{
+    auto formatted = std::make_shared<FormattedString>();
+    auto plain = std::make_shared<Span>("Status: ");
+    auto status = std::make_shared<Span>("LATE");
+    status->SetTextColor(Color(0, 0, 1));
+    formatted->Spans = { plain, status };
+    note->SetFormattedText(formatted);
+
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    static const std::vector<unsigned char> png(bytes.begin(), bytes.end());
+    static const ResourceModule module("formtest", { { "green.png", std::span(png) } });
+    auto image = std::make_shared<Image>();
+    image->SetSource(ImageSource::FromResource("green.png", module));
+    image->SetHeightRequest(30);
+    stack->Children().Add(Value(std::static_pointer_cast<View>(image)));
+    ASSERT_TRUE(WaitFor([&] { return Window().WidgetFor(*image) != nullptr; }));
+
+    QImage shot = Window().grab().toImage();
+    EXPECT_EQ(Window().WidgetFor(*note)->accessibleName(), "Status: LATE");
+    EXPECT_TRUE(Shows(shot, WindowRect(*note), QColor(0, 0, 255))) << "the coloured span";
+    QRect picture = WindowRect(*image);
+    EXPECT_EQ(shot.pixelColor(picture.center()), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(picture.left() + 2, picture.center().y()), QColor(Qt::white))
+        << "a square picture in a wide box is fitted, not stretched";
+
+    status->SetText("ON TIME");
+    EXPECT_EQ(Window().WidgetFor(*note)->accessibleName(), "Status: ON TIME");
 }
 
 } // namespace

@@ -174,8 +174,17 @@ void LabelRenderer::Update(std::string_view property)
                 continue;
             }
             QTextCharFormat format;
-            Font spanFont { span->FontFamily() ? span->FontFamily() : label->FontFamily(),
-                span->FontSize(), span->FontAttributes() };
+            // What a span leaves unset comes from the label.
+            Font spanFont = label->GetFont();
+            if (span->FontFamily()) {
+                spanFont.Family = span->FontFamily();
+            }
+            if (span->FontSize() > 0) {
+                spanFont.Size = span->FontSize();
+            }
+            if (span->IsSet(Span::FontAttributesProperty)) {
+                spanFont.Attributes = span->FontAttributes();
+            }
             format.setFont(ToQFont(spanFont));
             format.setForeground(ToQColor(span->TextColor(), colour));
             if (QColor back = ToQColor(span->BackgroundColor()); back.isValid()) {
