@@ -1,0 +1,99 @@
+// Start-up of the demo as the program runs it: the launch delegate initialises the toolkit on
+// the Qt platform, creates and loads the demo application, and the sign-in page is on screen;
+// and the command line that picks the idiom and the service.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/DemoApplication.h"
+#include "app/SignInPage.h"
+#include "host/AppDelegate.h"
+#include "host/HostOptions.h"
+#include "toolkit/Errors.h"
+#include "toolkit/application/NavigationPage.h"
+#include "toolkit/application/Toolkit.h"
+#include "toolkit/qt/QtPlatform.h"
+
+namespace host::test {
+namespace {
+
+tk::qt::QtApplication& QtApp()
+{
+    return *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance());
+}
+
+class HostLaunchTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (auto* application = tk::Application::Current()) {
+            application->SetMainPage(nullptr);
+        }
+        tk::Platform::Set(nullptr);
+    }
+};
+
+TEST_F(HostLaunchTest, LaunchShowsTheSignInPageInTheWindowOfTheIdiom)
+{
+    for (auto idiom : { tk::TargetIdiom::Phone, tk::TargetIdiom::Tablet }) {
+        AppDelegate delegate(idiom);
+        ASSERT_TRUE(delegate.FinishedLaunching(QtApp(), { "dispatch_demo" }));
+        ASSERT_TRUE(tk::Toolkit::IsInitialized());
+        auto& platform = dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current());
+        EXPECT_EQ(platform.Idiom(), idiom);
+        EXPECT_EQ(platform.Window().size(), tk::qt::QtPlatform::WindowSize(idiom));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.Window()));
+
+        auto* application = dynamic_cast<demo::DemoApplication*>(tk::Application::Current());
+        ASSERT_NE(application, nullptr);
+        EXPECT_EQ(delegate.LoadedApplication().get(), application);
+        auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(application->MainPage());
+        ASSERT_NE(navigation, nullptr);
+        auto signIn = std::dynamic_pointer_cast<demo::SignInPage>(navigation->CurrentPage());
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(platform.Window().Root(), navigation);
+        QWidget* page = platform.Window().WidgetFor(*signIn);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        auto* code = qobject_cast<QLineEdit*>(platform.Window().WidgetFor(*signIn->CodeEntry()));
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(platform.Window().findChildren<QPushButton*>().isEmpty());
+        TearDown();
+    }
+}
+
+TEST_F(HostLaunchTest, TheToolkitDelegateLaunchesOnlyALoadedApplication)
+{
+    tk::qt::FormsApplicationDelegate bare;
+    EXPECT_FALSE(bare.FinishedLaunching(QtApp(), {}));
+    EXPECT_THROW(bare.LoadApplication(nullptr), tk::ArgumentError);
+}
+
+TEST(HostOptionsTest, TheCommandLinePicksIdiomAndService)
+{
+    struct Case {
+        QStringList Arguments;
+        tk::TargetIdiom Idiom;
+        std::optional<std::string> Service;
+    };
+    const Case cases[] = {
+        { { "demo" }, tk::TargetIdiom::Phone, std::nullopt },
+        { { "demo", "--tablet" }, tk::TargetIdiom::Tablet, std::nullopt },
+        { { "demo", "--idiom", "Tablet" }, tk::TargetIdiom::Tablet, std::nullopt },
+        { { "demo", "--idiom=phone", "--service", "http://127.0.0.1:9000" }, tk::TargetIdiom::Phone,
+            "http://127.0.0.1:9000" },
+    };
+    for (const auto& c : cases) {
+        auto options = HostOptions::Parse(c.Arguments);
+        EXPECT_EQ(options.Idiom, c.Idiom) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(options.ServiceAddress, c.Service) << c.Arguments.join(' ').toStdString();
+    }
+    EXPECT_THROW(HostOptions::Parse({ "demo", "--idiom", "watch" }), tk::ArgumentError);
+    EXPECT_THROW(HostOptions::Parse({ "demo", "--colour" }), tk::ArgumentError);
+    EXPECT_THROW(HostOptions::Parse({ "demo", "--service" }), tk::ArgumentError);
+}
+
+} // namespace
+} // namespace host::test
