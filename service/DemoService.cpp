@@ -109,7 +109,7 @@ DemoService::DemoService(const std::filesystem::path& databasePath)
     server_->set_payload_max_length(MaxRequestBytes);
     server_->set_keep_alive_max_count(MaxRequestsPerConnection);
     // Idle keep-alive connections hold a worker and delay a stop for this long.
-    server_->set_keep_alive_timeout(2);
+    server_->set_keep_alive_timeout(1);
     server_->set_read_timeout(5, 0);
     server_->set_write_timeout(5, 0);
     Route();

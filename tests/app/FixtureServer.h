@@ -2,8 +2,10 @@
 // (optionally late, optionally chunked) and records every request it gets.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -35,7 +37,7 @@ public:
     FixtureServer()
     {
         auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-            CannedAnswer answer;
+            std::shared_ptr<const CannedAnswer> answer;
             {
                 std::lock_guard lock(mutex_);
                 requests_.push_back({ request.method, request.path, request.body,
@@ -47,27 +49,12 @@ public:
                 }
                 answer = found->second;
             }
-            std::this_thread::sleep_for(answer.Delay);
+            std::this_thread::sleep_for(answer->Delay);
             // The client then closes the connection, so stopping the server need not wait
             // for an idle keep-alive connection to time out.
             response.set_header("Connection", "close");
-            response.status = answer.Status;
-            if (answer.Chunked) {
-                auto body = std::make_shared<std::string>(std::move(answer.Body));
-                response.set_chunked_content_provider(
-                    "application/json", [body](size_t offset, httplib::DataSink& sink) {
-                        constexpr size_t Chunk = 1 << 20;
-                        if (offset < body->size()) {
-                            sink.write(
-                                body->data() + offset, std::min(Chunk, body->size() - offset));
-                        } else {
-                            sink.done();
-                        }
-                        return true;
-                    });
-            } else {
-                response.set_content(answer.Body, "application/json");
-            }
+            response.status = answer->Status;
+            Send(response, answer);
         };
         server_.set_tcp_nodelay(true);
         server_.Get(".*", handler);
@@ -91,7 +78,7 @@ public:
     void Answer(const std::string& path, CannedAnswer answer)
     {
         std::lock_guard lock(mutex_);
-        answers_[path] = std::move(answer);
+        answers_[path] = std::make_shared<const CannedAnswer>(std::move(answer));
     }
     void Answer(const std::string& path, std::string body)
     {
@@ -108,11 +95,36 @@ public:
     std::string Url(std::string_view path) const { return BaseUrl() + std::string(path); }
 
 private:
+    /// Sends the shared answer's body in slices, without copying it first.
+    static void Send(httplib::Response& response, std::shared_ptr<const CannedAnswer> answer)
+    {
+        auto slice = [answer](std::size_t offset, httplib::DataSink& sink) {
+            constexpr std::size_t Slice = 1 << 20;
+            const std::string& body = answer->Body;
+            if (offset < body.size()) {
+                sink.write(body.data() + offset, std::min(Slice, body.size() - offset));
+            } else {
+                sink.done();
+            }
+            return true;
+        };
+        if (answer->Body.empty() && !answer->Chunked) {
+            response.set_content("", "application/json");
+        } else if (answer->Chunked) {
+            response.set_chunked_content_provider("application/json", slice);
+        } else {
+            response.set_content_provider(answer->Body.size(), "application/json",
+                [slice](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return slice(offset, sink);
+                });
+        }
+    }
+
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::map<std::string, CannedAnswer> answers_;
+    std::map<std::string, std::shared_ptr<const CannedAnswer>> answers_;
     std::vector<RecordedRequest> requests_;
 };
 
