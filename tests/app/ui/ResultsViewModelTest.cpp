@@ -3,6 +3,7 @@
 #include "AppUiFixture.h"
 
 #include "app/AppTexts.h"
+#include "app/Colours.h"
 #include "app/QueryPage.h"
 #include "app/Records.h"
 #include "app/ResultsPage.h"
@@ -10,6 +11,7 @@
 #include "grid/RecordGrid.h"
 
 #include <chrono>
+#include <map>
 
 namespace demo {
 namespace {
@@ -243,6 +245,19 @@ TEST_F(ResultsViewModelTest, TheResultsGridIsBoundToTheModelBothWays)
     ASSERT_EQ(rows->Count(), 3U);
     EXPECT_TRUE((*rows)[0].SameObject((*model->RecordListB())[0])) << "records keep their identity";
     EXPECT_NE(rows.get(), model->RecordListB().get()) << "the grid orders its own copy";
+
+    // The stop column colours its numbers through the converter (the switch is off here).
+    platform->LayoutPass();
+    std::map<std::string, tk::Color> stopColours;
+    for (auto* label : FindAll<tk::Label>(grid)) {
+        if (label->FontAttributes() == tk::FontAttributes::Bold && label->Text()
+            && label->Text()->size() == 1) {
+            stopColours[*label->Text()] = label->TextColor();
+        }
+    }
+    EXPECT_EQ(stopColours,
+        (std::map<std::string, tk::Color> {
+            { "1", Colours::Colour6 }, { "2", Colours::Colour5 }, { "3", Colours::Colour5 } }));
 
     grid.SetSelectedRecord((*rows)[2]);
     EXPECT_TRUE(model->CurrentRecord().SameObject((*rows)[2]));
