@@ -16,6 +16,12 @@ QWidget* PickerRenderer::CreateWidget(QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setFocusPolicy(Qt::StrongFocus);
+    // A phone picker reads as a text box: the layout sizes it for its text plus the insets of
+    // an entry, so the text gets the same insets and no arrow takes room from it.
+    combo->setStyleSheet(QStringLiteral(
+        "QComboBox { border: 1px solid #c6c6c8; border-radius: 5px; padding: 0px 7px;"
+        " background: white; }"
+        "QComboBox::drop-down { width: 0px; border: none; }"));
     // activated is the user's choice only; indexes set from the view do not echo back.
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         UnhandledException::Guard([&] {
