@@ -72,6 +72,12 @@ BindableObject::~BindableObject()
     // Stored values may hold bindings that listen to this very object (a view's child bound to
     // its owner); let them go while the handler list they remove themselves from still exists.
     entries_.clear();
+    // Handlers, too, may own objects whose bindings remove themselves from this list when they
+    // go: release them from a list that stays whole meanwhile.
+    auto active = std::move(handlers_->Active);
+    auto pending = std::move(handlers_->Pending);
+    active.clear();
+    pending.clear();
 }
 
 BindableObject::Entry* BindableObject::Find(const BindableProperty& property) const

@@ -267,6 +267,22 @@ TEST(Binding, DetachesWhenTargetOrSourceGoesAway)
         << "a binding keeps no dead source alive and does not crash";
 }
 
+TEST(Binding, SourceGoingAwayReleasesHandlersThatOwnItsFollowers)
+{
+    // A property-changed handler of the source owns an object bound to that source: when the
+    // source goes, the follower's binding removes itself from a list that must still be whole.
+    auto source = std::make_shared<Target>();
+    auto follower = std::make_shared<Target>();
+    auto binding = MakeBinding("Number");
+    binding->SetSource(*source);
+    follower->SetBinding(Target::TextProperty, binding);
+    source->AddPropertyChanged([follower](tk::Object&, const tk::PropertyChangedEventArgs&) {});
+    std::weak_ptr<Target> watch = follower;
+    follower.reset();
+    source.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(Binding, BindingOfTheContextItselfReadsTheInheritedContext)
 {
     auto model = std::make_shared<Model>();
