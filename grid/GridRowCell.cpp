@@ -71,12 +71,15 @@ void GridRowCell::BuildRow()
 
     auto columns = grid->Columns();
     std::size_t count = columns ? columns->Count() : 0;
+    std::vector<bool> textCells;
+    textCells.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto column = columns->At(i);
         layout->ColumnDefinitions()->Add(
             tk::Value(std::make_shared<tk::ColumnDefinition>(column->Width())));
         auto path = column->ValuePath();
         auto cell = std::make_shared<tk::ContentView>();
+        textCells.push_back(!column->CellTemplate());
         if (auto cellTemplate = column->CellTemplate()) {
             cell->SetContent(std::dynamic_pointer_cast<tk::View>(cellTemplate->CreateContent()));
             // The context is the value at the path of the row's record: read from the
@@ -112,6 +115,7 @@ void GridRowCell::BuildRow()
         tk::Grid::SetColumn(*cell, columns->IndexOf(*column));
     }
     rowLayout_ = layout;
+    textCells_ = std::move(textCells);
     SetView(layout);
 }
 
@@ -152,9 +156,13 @@ void GridRowCell::ApplyRowColors(tk::Color background)
     if (!rowLayout_) {
         return;
     }
-    for (const auto& child : rowLayout_->Children().Views()) {
+    const auto& children = rowLayout_->Children().Views();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto& child = children[i];
         child->SetBackgroundColor(background);
-        if (auto* cell = dynamic_cast<tk::ContentView*>(child.get())) {
+        // Template cells keep their own text colours, even when the template is a label.
+        bool textCell = i < textCells_.size() && textCells_[i];
+        if (auto* cell = dynamic_cast<tk::ContentView*>(child.get()); cell != nullptr && textCell) {
             if (auto label = std::dynamic_pointer_cast<tk::Label>(cell->Content())) {
                 label->SetTextColor(rowTextColor_);
             }

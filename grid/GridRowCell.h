@@ -3,6 +3,8 @@
 // by the selection.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +63,8 @@ private:
     void Unsubscribe();
 
     std::shared_ptr<tk::Grid> rowLayout_;
+    /// Per cell of rowLayout_, in order: true for the default text cells (not templates).
+    std::vector<bool> textCells_;
     tk::Color rowBackground_;
     tk::Color rowTextColor_;
     bool isSelectedRow_ = false;

@@ -137,6 +137,10 @@ TEST_F(GridRowCells, TemplatesFormatsAndColumnsWithoutPaths)
     };
     EXPECT_TRUE(cell(0)->Content()->BindingContext().SameObject(tk::Value(people[2])));
     EXPECT_EQ(cell(1)->Content()->BindingContext(), tk::Value("Cid"));
+    // A template that is itself a label gets the row background but keeps its text colour.
+    EXPECT_EQ(cell(1)->BackgroundColor(), row.RowBackground());
+    EXPECT_TRUE(std::dynamic_pointer_cast<tk::Label>(cell(1)->Content())->TextColor().IsDefault());
+    EXPECT_EQ(CellLabel(row, 2).TextColor(), row.RowTextColor());
     EXPECT_EQ(CellLabel(row, 2).Text(), "41 years");
     EXPECT_EQ(CellLabel(row, 3).Text(), std::nullopt);
 }
