@@ -34,12 +34,23 @@ MemberResult Outcome(simdjson::error_code error)
     }
 }
 
-/// Null for an optional field: true when the value was null (and is consumed).
-bool TakeNull(od::value& value, simdjson::error_code& error)
+/// After a type mismatch on an optional field: null makes the field absent, anything else
+/// is skipped.
+template <typename Field>
+MemberResult NullOrSkip(od::value& value, simdjson::error_code error, std::optional<Field>& field)
 {
+    if (error != simdjson::INCORRECT_TYPE) {
+        return Outcome(error);
+    }
     bool isNull = false;
-    error = value.is_null().get(isNull);
-    return !error && isNull;
+    if (auto nullError = value.is_null().get(isNull)) {
+        return Outcome(nullError);
+    }
+    if (!isNull) {
+        return MemberResult::Skipped;
+    }
+    field.reset();
+    return MemberResult::Read;
 }
 
 MemberResult ReadValue(od::value& value, std::int32_t& field)
@@ -82,28 +93,24 @@ MemberResult ReadValue(od::value& value, tk::DateTime& field)
 
 MemberResult ReadValue(od::value& value, std::optional<tk::DateTime>& field)
 {
-    simdjson::error_code error {};
-    if (TakeNull(value, error) || error) {
-        return error ? Outcome(error) : MemberResult::Read;
+    std::string_view text;
+    if (auto error = value.get_string().get(text)) {
+        return NullOrSkip(value, error, field);
     }
-    tk::DateTime date;
-    const MemberResult result = ReadValue(value, date);
-    if (result == MemberResult::Read) {
-        field = date;
+    auto parsed = tk::DateTime::Parse(text);
+    if (!parsed) {
+        return MemberResult::Skipped;
     }
-    return result;
+    field = *parsed;
+    return MemberResult::Read;
 }
 
+// Text is tried first: a null only costs a second look when the value is not text.
 MemberResult ReadText(od::value& value, std::optional<std::string>& field)
 {
-    simdjson::error_code error {};
-    if (TakeNull(value, error) || error) {
-        return error ? Outcome(error) : MemberResult::Read;
-    }
     std::string_view text;
-    error = value.get_string().get(text);
-    if (error) {
-        return Outcome(error);
+    if (auto error = value.get_string().get(text)) {
+        return NullOrSkip(value, error, field);
     }
     field.emplace(text);
     return MemberResult::Read;
@@ -179,45 +186,26 @@ MemberResult ReadField(Record& record, od::value& value)
     }
 }
 
-/// True when the raw key (the text after its opening quote) holds an escape sequence.
-bool HasEscape(const od::raw_json_string& key)
+/// Reads the record's fields from the object, looking each described member up by name.
+/// Each lookup goes on from where the previous one stopped, so members in declaration order
+/// (as the service writes them) are read in one sweep; any other order still works.
+template <typename Record> MemberResult ReadObject(od::object& object, Record& record)
 {
-    for (const char* c = key.raw(); *c != '"'; ++c) {
-        if (*c == '\\') {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename Record> MemberResult ReadMember(Record& record, od::field& member)
-{
-    using Members = boost::describe::describe_members<Record, boost::describe::mod_public>;
-    MemberResult result = MemberResult::Skipped;
-    bool matched = false;
-    // Field names are plain ASCII, so a key without escapes is compared where it lies; only
-    // a key with escapes is unescaped first.
-    const od::raw_json_string rawKey = member.key();
-    boost::mp11::mp_for_each<Members>([&](auto descriptor) {
-        constexpr std::string_view name = decltype(descriptor)::name;
-        if (!matched && *rawKey.raw() == name.front() && rawKey.unsafe_is_equal(name)) {
-            matched = true;
-            result = ReadField<Record, decltype(descriptor)>(record, member.value());
-        }
-    });
-    if (matched || !HasEscape(rawKey)) {
-        return result;
-    }
-    std::string_view key;
-    if (member.unescaped_key().get(key)) {
-        return MemberResult::Broken;
-    }
-    boost::mp11::mp_for_each<Members>([&](auto descriptor) {
-        if (!matched && key == decltype(descriptor)::name) {
-            matched = true;
-            result = ReadField<Record, decltype(descriptor)>(record, member.value());
-        }
-    });
+    MemberResult result = MemberResult::Read;
+    boost::mp11::mp_for_each<
+        boost::describe::describe_members<Record, boost::describe::mod_public>>(
+        [&](auto descriptor) {
+            using Descriptor = decltype(descriptor);
+            if (result == MemberResult::Broken) {
+                return;
+            }
+            od::value value;
+            const auto error = object.find_field_unordered(Descriptor::name).get(value);
+            if (error == simdjson::NO_SUCH_FIELD) {
+                return;
+            }
+            result = error ? MemberResult::Broken : ReadField<Record, Descriptor>(record, value);
+        });
     return result;
 }
 
@@ -239,12 +227,8 @@ template <typename Record> RecordList<Record> ReadPadded(simdjson::padded_string
             return {};
         }
         Record record;
-        for (auto result : object) {
-            od::field member;
-            if (std::move(result).get(member)
-                || ReadMember(record, member) == MemberResult::Broken) {
-                return {};
-            }
+        if (ReadObject(object, record) == MemberResult::Broken) {
+            return {};
         }
         records.push_back(std::make_shared<const Record>(std::move(record)));
     }

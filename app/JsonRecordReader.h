@@ -14,7 +14,9 @@ namespace demo {
 /// - the document must be one JSON array; anything else (empty text, malformed JSON, text that
 ///   is not valid UTF-8, trailing content) yields an empty list;
 /// - array elements that are not objects are skipped;
-/// - a missing member leaves its field at its default, unknown members are ignored;
+/// - a missing member leaves its field at its default, unknown members are ignored; member
+///   names are matched as written (an escape sequence in a name is not decoded), and of two
+///   members with the same name the first counts;
 /// - a member of the wrong type (text for a number, 1.5 or 2^40 for a 32-bit number, a text
 ///   that is no date for a date) is skipped: the field keeps its default and the record stays;
 /// - null leaves an optional field absent;

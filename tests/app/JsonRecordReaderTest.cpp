@@ -61,13 +61,16 @@ TEST(JsonRecordReader, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored)
     EXPECT_EQ(records[1]->Date1, tk::DateTime());
 }
 
-TEST(JsonRecordReader, EscapedTextAndKeysAreUnescaped)
+TEST(JsonRecordReader, TextIsUnescapedAndNamesAreMatchedAsWritten)
 {
     const auto records = JsonRecordReader::Read<DetailRecord>(
-        R"([{"Text\u0031":"Caf\u00e9 \"Nord\"\n","Text2":"Zoë ✓"}])");
+        R"([{"Text1":"Caf\u00e9 \"Nord\"\n","Text2":"Zoë ✓","Text\u0033":"escaped name",)"
+        R"("Text4":"first","Text4":"second"}])");
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0]->Text1, "Café \"Nord\"\n");
     EXPECT_EQ(records[0]->Text2, "Zoë ✓");
+    EXPECT_FALSE(records[0]->Text3.has_value());
+    EXPECT_EQ(records[0]->Text4, "first");
 }
 
 // A member of the wrong type is skipped: its field keeps the default, the rest of the
@@ -94,8 +97,7 @@ TEST(JsonRecordReader, WrongMemberTypesAreSkipped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string json
-            = std::string(R"([{"Text2":"before",)") + c.Member + R"(,"Text2":"after"}])";
+        const std::string json = std::string("[{") + c.Member + R"(,"Text2":"after"}])";
         const auto records = JsonRecordReader::Read<EntryRecord>(json);
         ASSERT_EQ(records.size(), 1U);
         EXPECT_FALSE(records[0]->Text1.has_value());
