@@ -26,7 +26,7 @@ namespace demo {
 namespace {
 
 // The service's historic member names, and the prefix that keeps its answers from being
-// run as script. The replacements only shorten the text, so they work in place.
+// run as script. Their replacements are no longer than they are, so they work in place.
 constexpr std::string_view LegacyManifest = "\"Manifest\":";
 constexpr std::string_view LegacyStop = "\"StopNumber\":";
 constexpr std::string_view AntiHijackingPrefix = ")]}',\n";

@@ -1,13 +1,12 @@
 // The app's data layer: the exchanges with the dispatch service, the request bodies built
 // from QueryState, and the fetch operations that turn answers into record lists.
 //
-// Which operation serves which screen:
-//   ResultsPage's status records        FetchStatusRecords     = PostNameQuery     StatusRecord
-//   ResultsViewModel's first list       FetchDeliverySlots     = DownloadKeyedRecords
-//   TimedEntryRecord ResultsViewModel's second list      FetchConsignments      = PostKeyedQuery
-//   EntryRecord first details of a selected record  FetchStopInstructions  = PostFullQuery
-//   DetailRecord second details of a selected record FetchStopNotes         = PostFullQueryAlt
-//   DatedEntryRecord
+// Which operation serves which screen, and the record kind it delivers:
+//   ResultsPage, status labels:   FetchStatusRecords = PostNameQuery (StatusRecord)
+//   ResultsViewModel, list one:   FetchDeliverySlots = DownloadKeyedRecords (TimedEntryRecord)
+//   ResultsViewModel, list two:   FetchConsignments = PostKeyedQuery (EntryRecord)
+//   selected record, details one: FetchStopInstructions = PostFullQuery (DetailRecord)
+//   selected record, details two: FetchStopNotes = PostFullQueryAlt (DatedEntryRecord)
 // DownloadNamedRecords, DownloadNamedRecordsAlt and ReadEmbeddedRecords serve no screen yet.
 #pragma once
 
@@ -33,15 +32,14 @@ struct ExchangeLimits {
 class DataService {
 public:
     // Endpoint paths below the service address.
-    static constexpr std::string_view SlotsPath = "/api/slots"; // URL1
-    static constexpr std::string_view ParcelsPath = "/api/parcels"; // URL2
-    static constexpr std::string_view InstructionsPath = "/api/instructions"; // URL3
-    static constexpr std::string_view ParcelSearchPath = "/api/parcels/search"; // URL4
-    static constexpr std::string_view ConsignmentsByManifestPath
-        = "/api/consignments/by-manifest"; // URL5
-    static constexpr std::string_view ConsignmentsByStopPath = "/api/consignments/by-stop"; // URL6
-    static constexpr std::string_view StopInstructionsPath = "/api/stops/instructions"; // URL7
-    static constexpr std::string_view StopNotesPath = "/api/stops/notes"; // URL8
+    static constexpr std::string_view SlotsPath = "/api/slots";
+    static constexpr std::string_view ParcelsPath = "/api/parcels";
+    static constexpr std::string_view InstructionsPath = "/api/instructions";
+    static constexpr std::string_view ParcelSearchPath = "/api/parcels/search";
+    static constexpr std::string_view ConsignmentsByManifestPath = "/api/consignments/by-manifest";
+    static constexpr std::string_view ConsignmentsByStopPath = "/api/consignments/by-stop";
+    static constexpr std::string_view StopInstructionsPath = "/api/stops/instructions";
+    static constexpr std::string_view StopNotesPath = "/api/stops/notes";
 
     /// Content type of every body and accepted type of every answer.
     static constexpr std::string_view MediaType = "application/json; charset=utf-8";
@@ -82,15 +80,30 @@ public:
     static std::string FullBody(
         const std::optional<std::string>& queryText, std::int32_t queryNumber);
 
-    // [SECTION] Operations (read QueryState; 5 to 7 clear it after reading the answer)
+    // [SECTION] Operations: each reads the query from QueryState. PostKeyedQuery, PostFullQuery
+    // and PostFullQueryAlt consume it: once the answer is read, QueryText is absent and
+    // QueryNumber 0. A download that fails reads as an empty document; a failed post throws.
 
+    /// The embedded depot summaries, read as they are.
     static RecordList<SummaryRecord> ReadEmbeddedRecords();
+    /// Every delivery slot, filtered here. FilterSwitchOn: the slots whose Text1 equals
+    /// QueryText and whose Number1 equals QueryNumber, in the answer's order. Otherwise: the
+    /// slots whose Text1 equals QueryText, ordered by stop and then window start (ascending;
+    /// equal ones keep their order).
     static RecordList<TimedEntryRecord> DownloadKeyedRecords();
+    /// Every parcel's state, keeping those whose Text1 equals QueryText, in the answer's order.
     static RecordList<StatusRecord> DownloadNamedRecords();
+    /// Every stop's instructions, keeping those whose Text1 equals QueryText.
     static RecordList<DetailRecord> DownloadNamedRecordsAlt();
+    /// The parcels the service finds for QueryText (short body).
     static RecordList<StatusRecord> PostNameQuery();
+    /// Consignments: QueryNumber < 1 asks by manifest (short body), otherwise by stop (full
+    /// body). With QueryNumber 0 the list is ordered as DownloadKeyedRecords orders it, by
+    /// stop and then booking time; otherwise it keeps the answer's order. Consumes the query.
     static RecordList<EntryRecord> PostKeyedQuery();
+    /// The instructions of the stop QueryText / QueryNumber (full body). Consumes the query.
     static RecordList<DetailRecord> PostFullQuery();
+    /// The notes of the stop QueryText / QueryNumber (full body). Consumes the query.
     static RecordList<DatedEntryRecord> PostFullQueryAlt();
 
     // [SECTION] Consumers
