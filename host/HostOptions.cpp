@@ -15,7 +15,11 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("Same as --idiom tablet."));
     QCommandLineOption service(QStringLiteral("service"),
         QStringLiteral("Base address of the dispatch service."), QStringLiteral("url"));
-    parser.addOptions({ idiom, tablet, service });
+    QCommandLineOption tour(QStringLiteral("tour"),
+        QStringLiteral("Walk the demo's road by itself, save a picture of each step into the "
+                       "folder, and exit."),
+        QStringLiteral("dir"));
+    parser.addOptions({ idiom, tablet, service, tour });
     if (!parser.parse(arguments)) {
         throw tk::ArgumentError(parser.errorText().toStdString());
     }
@@ -29,6 +33,9 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     }
     if (parser.isSet(service)) {
         options.ServiceAddress = parser.value(service).toStdString();
+    }
+    if (parser.isSet(tour)) {
+        options.TourFolder = parser.value(tour);
     }
     return options;
 }

@@ -1,0 +1,355 @@
+#include "host/Tour.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/AppTexts.h"
+#include "app/QueryPage.h"
+#include "app/ResultsPage.h"
+#include "app/SignInPage.h"
+#include "grid/RecordGrid.h"
+#include "toolkit/application/Application.h"
+#include "toolkit/application/NavigationPage.h"
+#include "toolkit/qt/ListViewRenderer.h"
+#include "toolkit/qt/QtPlatform.h"
+#include "toolkit/views/Label.h"
+
+namespace host {
+namespace {
+
+// Bounds of the waits: pages that need the service, and what happens within the window.
+constexpr int ServiceWait = 10000;
+constexpr int LocalWait = 3000;
+
+template <class Condition> bool WaitFor(Condition condition, int milliseconds)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+tk::Page* Shown()
+{
+    auto* application = tk::Application::Current();
+    if (!application) {
+        return nullptr;
+    }
+    auto page = application->MainPage();
+    if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
+        return navigation->CurrentPage().get();
+    }
+    return page.get();
+}
+
+template <class PageType> PageType* WaitForPage(int milliseconds)
+{
+    static_cast<void>(
+        WaitFor([] { return dynamic_cast<PageType*>(Shown()) != nullptr; }, milliseconds));
+    return dynamic_cast<PageType*>(Shown());
+}
+
+template <class ElementType> ElementType* Find(tk::Element& root)
+{
+    if (auto* found = dynamic_cast<ElementType*>(&root)) {
+        return found;
+    }
+    for (const auto& child : root.LogicalChildren()) {
+        if (auto* found = Find<ElementType>(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+/// The position of the column titled `title` and the header cell showing its label, if any.
+std::pair<std::int32_t, tk::VisualElement*> HeaderCell(
+    grid::RecordGrid& recordGrid, std::string_view title)
+{
+    auto columns = recordGrid.Columns();
+    for (std::size_t index = 0; columns && index < columns->Count(); ++index) {
+        auto column = columns->At(index);
+        if (column->HeaderText() != title) {
+            continue;
+        }
+        for (const auto& cell : recordGrid.HeaderLayout()->LogicalChildren()) {
+            for (const auto& part : cell->LogicalChildren()) {
+                if (part == column->HeaderLabel()) {
+                    return { std::int32_t(index), dynamic_cast<tk::VisualElement*>(cell.get()) };
+                }
+            }
+        }
+    }
+    return { -1, nullptr };
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+Tour::Tour(QString folder)
+    : folder_(std::move(folder))
+{
+}
+
+tk::qt::MainWindow& Tour::Window() const
+{
+    return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
+}
+
+void Tour::Fail(std::string_view step, const std::string& what)
+{
+    throw std::runtime_error("step " + std::string(step) + ": " + what);
+}
+
+void Tour::Save(std::string_view step, const QPixmap& picture) const
+{
+    QString path = QDir(folder_).filePath(Text(step) + QStringLiteral(".png"));
+    if (picture.isNull() || !picture.save(path, "PNG")) {
+        Fail(step, "cannot write " + path.toStdString());
+    }
+}
+
+QPixmap Tour::WindowWithAlerts() const
+{
+    QPixmap picture = Window().grab();
+    QPainter painter(&picture);
+    for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+        if (!alert->isVisible()) {
+            continue;
+        }
+        QPixmap box = alert->grab();
+        // The dialog is a window of its own; keep it inside the picture wherever it was placed.
+        QPoint at = Window().mapFromGlobal(alert->mapToGlobal(QPoint(0, 0)));
+        at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - box.width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, picture.height() - box.height())));
+        painter.drawPixmap(at, box);
+    }
+    return picture;
+}
+
+void Tour::DismissAlerts(std::string_view step)
+{
+    auto open = [this] {
+        QList<QMessageBox*> boxes;
+        for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            if (alert->isVisible()) {
+                boxes.append(alert);
+            }
+        }
+        return boxes;
+    };
+    for (auto* alert : open()) {
+        QTest::mouseClick(alert->buttons().front(), Qt::LeftButton);
+    }
+    if (!WaitFor([&] { return open().isEmpty(); }, LocalWait)) {
+        Fail(step, "an alert did not close when its button was pressed");
+    }
+}
+
+void Tour::Run()
+{
+    using demo::AppTexts;
+    if (!QDir().mkpath(folder_)) {
+        Fail(StepNames[0], "cannot create the folder " + folder_.toStdString());
+    }
+    auto& window = Window();
+    auto button = [&](std::string_view caption) -> QPushButton* {
+        for (auto* candidate : window.findChildren<QPushButton*>()) {
+            if (candidate->isVisible() && candidate->text() == Text(caption)) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    auto shownText = [&](const tk::VisualElement& view) {
+        QWidget* widget = window.WidgetFor(view);
+        return widget ? widget->accessibleName() : QString();
+    };
+
+    // 01: the sign-in page, nothing typed.
+    auto step = StepNames[0];
+    if (!QTest::qWaitForWindowExposed(&window, ServiceWait)) {
+        Fail(step, "the window was not shown");
+    }
+    auto* signIn = WaitForPage<demo::SignInPage>(ServiceWait);
+    auto* code
+        = signIn ? qobject_cast<QLineEdit*>(window.WidgetFor(*signIn->CodeEntry())) : nullptr;
+    QPushButton* signInButton = nullptr;
+    if (!WaitFor(
+            [&] { return (signInButton = button(AppTexts::SignInCaption)) != nullptr; }, LocalWait)
+        || code == nullptr) {
+        Fail(step, "the sign-in page with its code box and button did not appear");
+    }
+    Save(step, window.grab());
+
+    // 02: a refused code.
+    step = StepNames[1];
+    QTest::keyClicks(code, Text(RefusedCode));
+    QTest::mouseClick(signInButton, Qt::LeftButton);
+    if (!WaitFor(
+            [&] { return shownText(*signIn->MessageLabel()) == Text(AppTexts::RefusedMessage); },
+            ServiceWait)) {
+        Fail(step, "the refusal message did not appear (is the service running?)");
+    }
+    Save(step, window.grab());
+
+    // 03: the accepted code leads to the query page.
+    step = StepNames[2];
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_Backspace);
+    QTest::keyClicks(code, Text(AcceptedCode));
+    QTest::mouseClick(signInButton, Qt::LeftButton);
+    auto* query = WaitForPage<demo::QueryPage>(ServiceWait);
+    if (!query) {
+        Fail(step,
+            "the query page did not appear after signing in with " + std::string(AcceptedCode));
+    }
+    DismissAlerts(step);
+    auto* route = qobject_cast<QLineEdit*>(window.WidgetFor(*query->TextEntry()));
+    if (!WaitFor(
+            [&] {
+                return (route = qobject_cast<QLineEdit*>(window.WidgetFor(*query->TextEntry())))
+                    != nullptr;
+            },
+            LocalWait)) {
+        Fail(step, "the route box of the query page was not shown");
+    }
+    Save(step, window.grab());
+
+    // 04: a route typed beside the preselected depot.
+    step = StepNames[3];
+    QTest::mouseClick(route, Qt::LeftButton);
+    QTest::keyClicks(route, Text(Route));
+    if (!WaitFor([&] { return query->TextEntry()->Text() == std::string(Route); }, LocalWait)) {
+        Fail(step, "the typed route did not reach the query page");
+    }
+    Save(step, window.grab());
+
+    // 05: search; the results page with the grid's rows.
+    step = StepNames[4];
+    QPushButton* search = button(AppTexts::SearchCaption);
+    if (!search) {
+        Fail(step, "no Search button");
+    }
+    QTest::mouseClick(search, Qt::LeftButton);
+    auto* results = WaitForPage<demo::ResultsPage>(ServiceWait);
+    if (!results) {
+        Fail(step, "the results page did not appear");
+    }
+    auto* recordGrid = Find<grid::RecordGrid>(*results);
+    if (!recordGrid) {
+        Fail(step, "the results page has no grid");
+    }
+    auto& list = *recordGrid->RecordList();
+    tk::qt::ListViewRenderer* renderer = nullptr;
+    if (!WaitFor(
+            [&] {
+                renderer = dynamic_cast<tk::qt::ListViewRenderer*>(window.RendererFor(list));
+                return renderer && list.ItemCount() > 0 && !list.RealisedRows().empty();
+            },
+            ServiceWait)) {
+        DismissAlerts(step);
+        Fail(step, "the grid shows no rows for " + std::string(Route));
+    }
+    DismissAlerts(step);
+    Save(step, window.grab());
+
+    // 06 and 07: two taps on one header cell order the rows one way, then the other.
+    const std::pair<std::string_view, grid::SortOrder> sorts[]
+        = { { StepNames[5], grid::SortOrder::Ascending },
+              { StepNames[6], grid::SortOrder::Descending } };
+    for (const auto& [sortStep, order] : sorts) {
+        auto [position, cell] = HeaderCell(*recordGrid, SortedColumn);
+        QWidget* cellWidget = cell ? window.WidgetFor(*cell) : nullptr;
+        if (!cellWidget) {
+            Fail(sortStep, "no header cell " + std::string(SortedColumn));
+        }
+        QTest::mouseClick(cellWidget, Qt::LeftButton);
+        if (!WaitFor(
+                [&, position = position] {
+                    auto found = recordGrid->SortOrders().find(position);
+                    return found != recordGrid->SortOrders().end() && found->second == order;
+                },
+                LocalWait)) {
+            Fail(sortStep, "the tapped column did not take the expected order");
+        }
+        QTest::qWait(100);
+        Save(sortStep, window.grab());
+    }
+
+    // 08: a tapped row shows its details; rows whose stop has no details show none, so the
+    // next row is tried.
+    step = StepNames[7];
+    QWidget* viewport = renderer->Viewport();
+    auto anyAlert = [&] {
+        for (auto* alert : window.findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            if (alert->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr int RowsTried = 6;
+    bool shown = false;
+    for (int row = 0; row < RowsTried && !shown && std::size_t(row) < list.ItemCount(); ++row) {
+        QPoint point(
+            viewport->width() / 2, int((row + 0.5) * list.ActualRowHeight() - list.ScrollY()));
+        QWidget* under = viewport->childAt(point);
+        QWidget* target = under ? under : viewport;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, point));
+        shown = WaitFor(anyAlert, ServiceWait / 2);
+    }
+    if (!shown) {
+        Fail(step, "none of the first rows showed a details alert");
+    }
+    QTest::qWait(100);
+    Save(step, WindowWithAlerts());
+    DismissAlerts(step);
+
+    // 09: a drag down from the top of the list pulls it to refresh.
+    step = StepNames[8];
+    QPoint from(viewport->width() / 2, 10);
+    QPoint to = from;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int move = 0; move < 6; ++move) {
+        to.ry() += int(tk::qt::ListViewRenderer::PullThreshold / 4);
+        QMouseEvent drag(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drag);
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    if (!WaitFor([&] { return list.IsRefreshing() && renderer->RefreshIndicator()->isVisible(); },
+            LocalWait)) {
+        Fail(step, "pulling the list down did not start a refresh");
+    }
+    Save(step, window.grab());
+
+    // 10: the refresh ends by itself.
+    step = StepNames[9];
+    if (!WaitFor([&] { return !list.IsRefreshing(); }, 2 * LocalWait)) {
+        Fail(step, "the list was still refreshing after " + std::to_string(2 * LocalWait) + " ms");
+    }
+    QTest::qWait(int(std::max<qint64>(0, LocalWait - sinceRelease.elapsed())) + 100);
+    if (renderer->RefreshIndicator()->isVisible()) {
+        Fail(step, "the refresh indicator stayed after the refresh");
+    }
+    Save(step, window.grab());
+}
+
+} // namespace host

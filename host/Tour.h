@@ -1,0 +1,55 @@
+// Tour: walks the demo's whole road on the main window through real input events (clicks,
+// typing, a drag) and saves a picture of the window after each step into a folder.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <QPixmap>
+#include <QString>
+
+namespace tk {
+class Element;
+}
+
+namespace tk::qt {
+class MainWindow;
+}
+
+namespace host {
+
+class Tour {
+public:
+    /// The pictures the tour saves, in order, without the ".png".
+    static constexpr std::array<std::string_view, 10> StepNames { "01-sign-in", "02-refused",
+        "03-query", "04-query-filled", "05-results", "06-sorted-ascending", "07-sorted-descending",
+        "08-details", "09-refreshing", "10-refreshed" };
+    /// A code the service refuses and one it accepts, the route typed on the query page (with
+    /// the preselected depot it makes a manifest whose stops have details), and the column
+    /// whose header is tapped.
+    static constexpr std::string_view RefusedCode = "harbour-0000";
+    static constexpr std::string_view AcceptedCode = "harbour-7391";
+    static constexpr std::string_view Route = "104";
+    static constexpr std::string_view SortedColumn = "Tracking";
+
+    /// Needs the demo launched: the toolkit on the Qt platform with its main window shown.
+    explicit Tour(QString folder);
+
+    /// Walks the road from the sign-in page to a refreshed results list. Throws
+    /// std::runtime_error naming the step when something does not appear in time or a picture
+    /// cannot be saved.
+    void Run();
+
+private:
+    tk::qt::MainWindow& Window() const;
+    void Save(std::string_view step, const QPixmap& picture) const;
+    /// The window with every open alert drawn over it where it stands.
+    QPixmap WindowWithAlerts() const;
+    void DismissAlerts(std::string_view step);
+    [[noreturn]] static void Fail(std::string_view step, const std::string& what);
+
+    QString folder_;
+};
+
+} // namespace host
