@@ -31,6 +31,7 @@ namespace {
 // Bounds of the waits: pages that need the service, and what happens within the window.
 constexpr int ServiceWait = 10000;
 constexpr int LocalWait = 3000;
+constexpr int SettleTime = 300;
 
 template <class Condition> bool WaitFor(Condition condition, int milliseconds)
 {
@@ -121,9 +122,14 @@ void Tour::Save(std::string_view step, const QPixmap& picture) const
     }
 }
 
-QPixmap Tour::WindowWithAlerts() const
+QPixmap Tour::Settled(bool withAlerts) const
 {
+    // Layout and widget updates run in later turns of the event loop: let them land first.
+    QTest::qWait(SettleTime);
     QPixmap picture = Window().grab();
+    if (!withAlerts) {
+        return picture;
+    }
     QPainter painter(&picture);
     for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
         if (!alert->isVisible()) {
@@ -192,7 +198,7 @@ void Tour::Run()
         || code == nullptr) {
         Fail(step, "the sign-in page with its code box and button did not appear");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 02: a refused code.
     step = StepNames[1];
@@ -203,7 +209,7 @@ void Tour::Run()
             ServiceWait)) {
         Fail(step, "the refusal message did not appear (is the service running?)");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 03: the accepted code leads to the query page.
     step = StepNames[2];
@@ -227,7 +233,7 @@ void Tour::Run()
             LocalWait)) {
         Fail(step, "the route box of the query page was not shown");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 04: a route typed beside the preselected depot.
     step = StepNames[3];
@@ -236,7 +242,7 @@ void Tour::Run()
     if (!WaitFor([&] { return query->TextEntry()->Text() == std::string(Route); }, LocalWait)) {
         Fail(step, "the typed route did not reach the query page");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 05: search; the results page with the grid's rows.
     step = StepNames[4];
@@ -265,7 +271,7 @@ void Tour::Run()
         Fail(step, "the grid shows no rows for " + std::string(Route));
     }
     DismissAlerts(step);
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 06 and 07: two taps on one header cell order the rows one way, then the other.
     const std::pair<std::string_view, grid::SortOrder> sorts[]
@@ -286,8 +292,7 @@ void Tour::Run()
                 LocalWait)) {
             Fail(sortStep, "the tapped column did not take the expected order");
         }
-        QTest::qWait(100);
-        Save(sortStep, window.grab());
+        Save(sortStep, Settled());
     }
 
     // 08: a tapped row shows its details; rows whose stop has no details show none, so the
@@ -315,8 +320,7 @@ void Tour::Run()
     if (!shown) {
         Fail(step, "none of the first rows showed a details alert");
     }
-    QTest::qWait(100);
-    Save(step, WindowWithAlerts());
+    Save(step, Settled(true));
     DismissAlerts(step);
 
     // 09: a drag down from the top of the list pulls it to refresh.
@@ -338,7 +342,7 @@ void Tour::Run()
             LocalWait)) {
         Fail(step, "pulling the list down did not start a refresh");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 
     // 10: the refresh ends by itself.
     step = StepNames[9];
@@ -349,7 +353,7 @@ void Tour::Run()
     if (renderer->RefreshIndicator()->isVisible()) {
         Fail(step, "the refresh indicator stayed after the refresh");
     }
-    Save(step, window.grab());
+    Save(step, Settled());
 }
 
 } // namespace host

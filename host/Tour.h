@@ -44,8 +44,9 @@ public:
 private:
     tk::qt::MainWindow& Window() const;
     void Save(std::string_view step, const QPixmap& picture) const;
-    /// The window with every open alert drawn over it where it stands.
-    QPixmap WindowWithAlerts() const;
+    /// The window once pending layout has run, with every open alert drawn over it where it
+    /// stands when `withAlerts`.
+    QPixmap Settled(bool withAlerts = false) const;
     void DismissAlerts(std::string_view step);
     [[noreturn]] static void Fail(std::string_view step, const std::string& what);
 
