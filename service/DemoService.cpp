@@ -223,6 +223,9 @@ void DemoService::Run()
 int DemoService::Start(int port)
 {
     const int bound = Bind(port);
+    // Marked before the thread exists, so a Stop that comes at once waits for the accept loop
+    // instead of stopping a server that has not started and then waiting on it forever.
+    runStarted_ = true;
     thread_ = std::thread([this] { Run(); });
     return bound;
 }
