@@ -1,6 +1,6 @@
-// qt_scroll_1m: scrolling one page of a 1,000,000-row list on the Qt platform (the list view
-// realises the rows, the widgets follow, and the list is painted offscreen), against the same
-// with 1,000 rows. Both lists recycle their cells; after warm-up no widget may be made.
+// qt_scroll_1m: scrolling one page of a 1,000,000-row grid on the Qt platform (the grid's record
+// list realises the rows, the widgets follow, and the list is painted offscreen), against the
+// same grid with 1,000 rows. Both recycle their rows; after warm-up no widget may be made.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,15 +10,14 @@
 #include <QImage>
 #include <QPainter>
 
-#include "toolkit/Binding.h"
+#include "grid/RecordGrid.h"
+#include "grid/RowColorPalette.h"
 #include "toolkit/List.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/lists/ListView.h"
-#include "toolkit/lists/ViewCell.h"
 #include "toolkit/qt/ListViewRenderer.h"
 #include "toolkit/qt/QtApplication.h"
 #include "toolkit/qt/QtPlatform.h"
-#include "toolkit/views/Label.h"
 
 namespace {
 
@@ -36,25 +35,47 @@ void EnsureApplication()
     }();
 }
 
+struct Consignment {
+    std::string Reference;
+    std::int32_t Stop = 0;
+    std::string Town;
+    double Weight = 0;
+    std::string State;
+};
+BOOST_DESCRIBE_STRUCT(Consignment, (), (Reference, Stop, Town, Weight, State))
+
 std::shared_ptr<tk::List> Rows(std::size_t count)
 {
+    static const char* const towns[] = { "Leeds", "Bolton", "Wigan", "Bury", "Salford" };
+    static const char* const states[] = { "Booked", "Loaded", "Out", "Delivered" };
     std::vector<tk::Value> items;
     items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        items.emplace_back("Shipment " + std::to_string(i));
+        items.emplace_back(std::make_shared<Consignment>(
+            Consignment { "CN" + std::to_string(i), static_cast<std::int32_t>(i % 40), towns[i % 5],
+                static_cast<double>(i % 97) / 4, states[i % 4] }));
     }
     return std::make_shared<tk::List>(std::move(items));
 }
 
-std::shared_ptr<tk::DataTemplate> LabelCells()
+/// A grid with five columns and two-colour palettes, as the demo's results screen has.
+std::shared_ptr<grid::RecordGrid> MakeGrid(std::size_t rowCount)
 {
-    return std::make_shared<tk::DataTemplate>([] {
-        auto label = std::make_shared<tk::Label>();
-        label->SetBinding(tk::Label::TextProperty, std::make_shared<tk::Binding>("."));
-        auto cell = std::make_shared<tk::ViewCell>();
-        cell->SetView(label);
-        return std::static_pointer_cast<tk::Object>(cell);
-    });
+    auto grid = std::make_shared<grid::RecordGrid>();
+    auto columns = std::make_shared<grid::ColumnList>();
+    for (const char* path : { "Reference", "Stop", "Town", "Weight", "State" }) {
+        auto column = std::make_shared<grid::GridColumn>();
+        column->SetHeaderText(path);
+        column->SetValuePath(std::string(path));
+        columns->Add(tk::Value(column));
+    }
+    grid->SetColumns(columns);
+    grid->SetRowBackgroundColors(std::make_shared<grid::RowColorPalette>(
+        std::initializer_list<tk::Color> { tk::Color::White, tk::Color::WhiteSmoke }));
+    grid->SetRowTextColors(std::make_shared<grid::RowColorPalette>(
+        std::initializer_list<tk::Color> { tk::Color::Black, tk::Color::SlateGray }));
+    grid->SetRecordSource(tk::Value(Rows(rowCount)));
+    return grid;
 }
 
 /// Scrolls page by page through 30,000 units of content starting at row `firstRow`, painting
@@ -64,12 +85,11 @@ void ScrollPages(benchmark::State& state, std::size_t rowCount, std::size_t firs
     EnsureApplication();
     auto platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
     tk::Platform::Set(platform);
-    auto list = std::make_shared<tk::ListView>(tk::ListViewCachingStrategy::RecycleElement);
-    list->SetItemsSource(tk::Value(Rows(rowCount)));
-    list->SetItemTemplate(LabelCells());
+    auto grid = MakeGrid(rowCount);
     auto page = std::make_shared<tk::ContentPage>();
-    page->SetContent(list);
+    page->SetContent(grid);
     platform->PresentMainPage(page);
+    auto list = grid->RecordList();
     auto& renderer = static_cast<tk::qt::ListViewRenderer&>(*platform->Window().RendererFor(*list));
     QWidget* listWidget = renderer.Widget();
     QImage canvas(listWidget->size(), QImage::Format_ARGB32_Premultiplied);
