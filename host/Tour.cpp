@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -224,7 +223,7 @@ void Tour::Run()
             "the query page did not appear after signing in with " + std::string(AcceptedCode));
     }
     DismissAlerts(step);
-    auto* route = qobject_cast<QLineEdit*>(window.WidgetFor(*query->TextEntry()));
+    QLineEdit* route = nullptr;
     if (!WaitFor(
             [&] {
                 return (route = qobject_cast<QLineEdit*>(window.WidgetFor(*query->TextEntry())))

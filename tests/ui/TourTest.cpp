@@ -1,12 +1,21 @@
 // The demo's tour as `dispatch_demo --tour DIR` runs it, against the demo service on loopback:
-// it walks to the end and leaves one real picture of the window per step.
+// it walks to the end and leaves one real picture of the window per step; without the service
+// it stops and names the step that could not be done.
 #include <set>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/ServiceAddress.h"
 #include "host/AppDelegate.h"
 #include "host/Tour.h"
 #include "tests/service/RunningService.h"
@@ -26,9 +35,34 @@ protected:
         tk::Platform::Set(nullptr);
     }
 
+    void Launch()
+    {
+        ASSERT_TRUE(delegate_.FinishedLaunching(
+            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
+    }
+
     demo::testing::RunningService service_;
     AppDelegate delegate_;
 };
+
+/// A loopback port that was free a moment ago and has no listener: connections are refused.
+int ClosedPort()
+{
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0
+        && ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (socket >= 0) {
+        ::close(socket);
+    }
+    return port;
+}
 
 /// How many distinct colours the image has, counting no further than `enough`.
 int Colours(const QImage& image, int enough)
@@ -48,8 +82,7 @@ int Colours(const QImage& image, int enough)
 TEST_F(TourTest, WalksTheRoadAndSavesAPictureOfTheWindowPerStep)
 {
     service_.Start();
-    ASSERT_TRUE(delegate_.FinishedLaunching(
-        *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
+    ASSERT_NO_FATAL_FAILURE(Launch());
     auto& window = dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -66,6 +99,26 @@ TEST_F(TourTest, WalksTheRoadAndSavesAPictureOfTheWindowPerStep)
         // A blank or single-colour picture means the window was not drawn.
         EXPECT_GE(Colours(picture, 16), 16);
     }
+}
+
+TEST_F(TourTest, StopsAtTheStepThatNeedsAMissingServiceAndNamesIt)
+{
+    int port = ClosedPort();
+    ASSERT_GT(port, 0);
+    demo::ServiceAddress::Set("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    try {
+        Tour(folder.path()).Run();
+        ADD_FAILURE() << "the tour went on without a service";
+    } catch (const std::runtime_error& error) {
+        EXPECT_THAT(error.what(), ::testing::StartsWith("step 02-refused: ")) << error.what();
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("01-sign-in.png")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("02-refused.png")));
+    demo::ServiceAddress::Set("");
 }
 
 } // namespace
