@@ -7,54 +7,15 @@ namespace tk {
 
 // [SECTION] Storage
 
-struct BindableObject::Entry {
-    const BindableProperty* Property = nullptr;
-    Value Local;
-    Value Style;
-    Value Inherited;
-    Value Created;
-    bool HasLocal = false;
-    bool HasStyle = false;
-    bool HasInherited = false;
-    bool HasCreated = false;
-    std::unique_ptr<BindingExpression> LocalBinding;
-    std::unique_ptr<BindingExpression> StyleBinding;
-
-    BindingExpression* ActiveBinding() const
-    {
-        if (LocalBinding) {
-            return LocalBinding.get();
-        }
-        return HasLocal ? nullptr : StyleBinding.get();
+void BindableObject::HandlerList::Settle()
+{
+    std::erase_if(Active, [](const Handler& h) { return h.Removed; });
+    for (auto& handler : Pending) {
+        Active.push_back(std::move(handler));
     }
-};
-
-// Handlers of this object's property changes. Objects are used on one thread, so this list
-// needs no atomics; it only has to survive handlers that add or remove handlers while a
-// notification is running.
-struct BindableObject::HandlerList {
-    struct Handler {
-        EventToken Token;
-        PropertyChangedHandler Call;
-        bool Removed = false;
-    };
-    std::vector<Handler> Active;
-    std::vector<Handler> Pending;
-    int Depth = 0;
-    bool HasRemoved = false;
-
-    void Settle()
-    {
-        if (HasRemoved) {
-            std::erase_if(Active, [](const Handler& h) { return h.Removed; });
-            HasRemoved = false;
-        }
-        for (auto& handler : Pending) {
-            Active.push_back(std::move(handler));
-        }
-        Pending.clear();
-    }
-};
+    Pending.clear();
+    NeedsSettle = false;
+}
 
 const BindableProperty& BindableObject::BindingContextProperty = BindableProperty::Create({
     .Name = "BindingContext",
@@ -62,10 +23,7 @@ const BindableProperty& BindableObject::BindingContextProperty = BindablePropert
     .DeclaringType = &BindableObject::StaticType(),
 });
 
-BindableObject::BindableObject()
-    : handlers_(std::make_unique<HandlerList>())
-{
-}
+BindableObject::BindableObject() = default;
 
 BindableObject::~BindableObject()
 {
@@ -74,20 +32,10 @@ BindableObject::~BindableObject()
     entries_.clear();
     // Handlers, too, may own objects whose bindings remove themselves from this list when they
     // go: release them from a list that stays whole meanwhile.
-    auto active = std::move(handlers_->Active);
-    auto pending = std::move(handlers_->Pending);
+    auto active = std::move(handlers_.Active);
+    auto pending = std::move(handlers_.Pending);
     active.clear();
     pending.clear();
-}
-
-BindableObject::Entry* BindableObject::Find(const BindableProperty& property) const
-{
-    for (const auto& entry : entries_) {
-        if (entry->Property == &property) {
-            return entry.get();
-        }
-    }
-    return nullptr;
 }
 
 BindableObject::Entry& BindableObject::FindOrAdd(const BindableProperty& property)
@@ -150,28 +98,13 @@ bool BindableObject::IsSet(const BindableProperty& property) const
 
 // [SECTION] Assignment
 
-void BindableObject::SetValue(const BindableProperty& property, const Value& value)
+void BindableObject::SetValueSlow(const BindableProperty& property, const Value& value)
 {
     Entry* entry = Find(property);
-    if (entry != nullptr) {
-        if (entry->LocalBinding) {
-            auto mode = entry->LocalBinding->Mode();
-            if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
-                entry->LocalBinding.reset();
-            }
-        }
-        // The common case: replacing a local value of the property's own type on a property
-        // without validation, coercion or bindings. Same steps as Store, fewer checks.
-        if (entry->HasLocal && !entry->LocalBinding && !entry->StyleBinding
-            && value.Type() == &property.ReturnType() && property.ValidateValue() == nullptr
-            && property.CoerceValue() == nullptr) {
-            if (entry->Local == value) {
-                return;
-            }
-            Value oldValue = std::move(entry->Local);
-            entry->Local = value;
-            Changed(*entry, oldValue, false);
-            return;
+    if (entry != nullptr && entry->LocalBinding) {
+        auto mode = entry->LocalBinding->Mode();
+        if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
+            entry->LocalBinding.reset();
         }
     }
     Store(property, value, ValueLayer::Local, false);
@@ -259,18 +192,18 @@ void BindableObject::Changed(Entry& entry, const Value& oldValue, bool fromBindi
     // Entries are never removed, so `entry` stays valid while callbacks run.
     const BindableProperty& property = *entry.Property;
     if (auto changed = property.PropertyChanged()) {
-        Value newValue = Effective(entry);
+        const Value newValue = Effective(entry);
         changed(*this, oldValue, newValue);
     }
     OnPropertyChanged(property);
-    if (!handlers_->Active.empty()) {
+    if (!handlers_.Active.empty()) {
         RaisePropertyChanged(property);
     }
-    if (&property == &BindingContextProperty) {
+    if (&property == &BindingContextProperty) [[unlikely]] {
         ApplyContextBindings();
         OnBindingContextChanged();
     }
-    if (!fromBinding) {
+    if (!fromBinding && (entry.LocalBinding || entry.StyleBinding)) [[unlikely]] {
         if (BindingExpression* binding = entry.ActiveBinding()) {
             auto mode = binding->Mode();
             if (mode == BindingMode::TwoWay || mode == BindingMode::OneWayToSource) {
@@ -388,14 +321,18 @@ void BindableObject::ApplyContextBindings()
 EventToken BindableObject::AddPropertyChanged(PropertyChangedHandler handler)
 {
     EventToken token = detail::NextEventToken();
-    auto& list = handlers_->Depth > 0 ? handlers_->Pending : handlers_->Active;
-    list.push_back({ token, std::move(handler), false });
+    if (handlers_.Depth > 0) {
+        handlers_.Pending.push_back({ token, std::move(handler), false });
+        handlers_.NeedsSettle = true;
+    } else {
+        handlers_.Active.push_back({ token, std::move(handler), false });
+    }
     return token;
 }
 
 void BindableObject::RemovePropertyChanged(EventToken token)
 {
-    auto& handlers = *handlers_;
+    auto& handlers = handlers_;
     std::erase_if(
         handlers.Pending, [token](const HandlerList::Handler& h) { return h.Token == token; });
     if (handlers.Depth == 0) {
@@ -406,38 +343,8 @@ void BindableObject::RemovePropertyChanged(EventToken token)
     for (auto& handler : handlers.Active) {
         if (handler.Token == token) {
             handler.Removed = true;
-            handlers.HasRemoved = true;
+            handlers.NeedsSettle = true;
             return;
-        }
-    }
-}
-
-void BindableObject::RaisePropertyChanged(const BindableProperty& property)
-{
-    auto& handlers = *handlers_;
-    PropertyChangedEventArgs args { property.PropertyName() };
-    // Handlers added while this runs wait in Pending; removed ones are only marked, so the
-    // vector does not move under the running loop.
-    struct DepthGuard {
-        HandlerList& List;
-        explicit DepthGuard(HandlerList& list)
-            : List(list)
-        {
-            ++List.Depth;
-        }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
-        ~DepthGuard()
-        {
-            if (--List.Depth == 0 && (List.HasRemoved || !List.Pending.empty())) {
-                List.Settle();
-            }
-        }
-    } guard(handlers);
-    const std::size_t count = handlers.Active.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!handlers.Active[i].Removed) {
-            handlers.Active[i].Call(*this, args);
         }
     }
 }

@@ -32,7 +32,7 @@ public:
     /// Assigns a local value: validate (a refusal throws ArgumentError and stores nothing),
     /// coerce, store, changed callback, property-changed notification. Removes a one-way or
     /// one-time binding of the property, as a value set from code replaces it.
-    void SetValue(const BindableProperty& property, const Value& value);
+    inline void SetValue(const BindableProperty& property, const Value& value);
     /// Removes the local value; the style, inherited or default value shows again.
     void ClearValue(const BindableProperty& property);
     /// True when a local or style value is stored.
@@ -72,21 +72,121 @@ protected:
     virtual void OnPropertyChanged(const BindableProperty&) { }
 
 private:
-    struct Entry;
-    struct HandlerList;
+    struct Entry {
+        const BindableProperty* Property = nullptr;
+        Value Local;
+        Value Style;
+        Value Inherited;
+        Value Created;
+        bool HasLocal = false;
+        bool HasStyle = false;
+        bool HasInherited = false;
+        bool HasCreated = false;
+        std::unique_ptr<BindingExpression> LocalBinding;
+        std::unique_ptr<BindingExpression> StyleBinding;
 
-    Entry* Find(const BindableProperty& property) const;
+        BindingExpression* ActiveBinding() const
+        {
+            if (LocalBinding) {
+                return LocalBinding.get();
+            }
+            return HasLocal ? nullptr : StyleBinding.get();
+        }
+    };
+
+    // Handlers of this object's property changes. Objects are used on one thread, so this list
+    // needs no atomics; it only has to survive handlers that add or remove handlers while a
+    // notification is running: those added wait in Pending, those removed are only marked, so
+    // the running handler never moves.
+    struct HandlerList {
+        struct Handler {
+            EventToken Token;
+            PropertyChangedHandler Call;
+            bool Removed = false;
+        };
+        std::vector<Handler> Active;
+        std::vector<Handler> Pending;
+        int Depth = 0;
+        /// Set when a handler was removed or added while a notification ran.
+        bool NeedsSettle = false;
+
+        void Settle();
+    };
+
+    Entry* Find(const BindableProperty& property) const
+    {
+        for (const auto& entry : entries_) {
+            if (entry->Property == &property) {
+                return entry.get();
+            }
+        }
+        return nullptr;
+    }
     Entry& FindOrAdd(const BindableProperty& property);
     const Value& Effective(const Entry& entry) const;
+    void SetValueSlow(const BindableProperty& property, const Value& value);
     void Store(
         const BindableProperty& property, const Value& value, ValueLayer layer, bool fromBinding);
     void Commit(const BindableProperty& property, const Value& oldValue, bool fromBinding);
     void Changed(Entry& entry, const Value& oldValue, bool fromBinding);
     void ApplyContextBindings();
-    void RaisePropertyChanged(const BindableProperty& property);
+    inline void RaisePropertyChanged(const BindableProperty& property);
 
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::unique_ptr<HandlerList> handlers_;
+    HandlerList handlers_;
 };
+
+// Assignment is the hottest path of the toolkit; its common case is defined here so that it
+// compiles into the caller: replacing a local value with one of the property's own type, on a
+// property without validation, coercion or bindings. The binding context never takes this
+// path (no value has its type), so Changed's steps for it do not apply here.
+void BindableObject::SetValue(const BindableProperty& property, const Value& value)
+{
+    Entry* entry = Find(property);
+    if (entry != nullptr && entry->HasLocal && !entry->LocalBinding && !entry->StyleBinding
+        && property.StoresAsIs(value)) [[likely]] {
+        if (entry->Local == value) {
+            return;
+        }
+        const Value oldValue(std::move(entry->Local));
+        entry->Local = value;
+        // `value` is what was stored; the callback may assign the property again.
+        if (auto changed = property.PropertyChanged()) {
+            changed(*this, oldValue, value);
+        }
+        OnPropertyChanged(property);
+        RaisePropertyChanged(property);
+        return;
+    }
+    SetValueSlow(property, value);
+}
+
+void BindableObject::RaisePropertyChanged(const BindableProperty& property)
+{
+    const PropertyChangedEventArgs args { property.PropertyName() };
+    struct DepthGuard {
+        HandlerList& List;
+        explicit DepthGuard(HandlerList& list)
+            : List(list)
+        {
+            ++List.Depth;
+        }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+        ~DepthGuard()
+        {
+            if (--List.Depth == 0 && List.NeedsSettle) [[unlikely]] {
+                List.Settle();
+            }
+        }
+    } guard(handlers_);
+    // Active neither grows nor shrinks while the depth is above zero, so the range stays valid.
+    for (auto *handler = handlers_.Active.data(), *end = handler + handlers_.Active.size();
+         handler != end; ++handler) {
+        if (!handler->Removed) {
+            handler->Call(*this, args);
+        }
+    }
+}
 
 } // namespace tk

@@ -14,6 +14,9 @@ BindableProperty::BindableProperty(Options options, bool attached)
     : options_(std::move(options))
     , attached_(attached)
     , acceptsAny_(options_.ReturnType == &TypeInfo::Any())
+    , plainType_(options_.ValidateValue != nullptr || options_.CoerceValue != nullptr
+              ? &TypeInfo::Any()
+              : options_.ReturnType)
     , id_(nextId.fetch_add(1))
 {
     if (options_.Name.empty() || options_.ReturnType == nullptr

@@ -15,9 +15,25 @@ namespace tk {
 
 void Value::StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer)
 {
-    Reset();
     new (data_) std::shared_ptr<void>(std::move(pointer));
     bits_ = reinterpret_cast<std::uintptr_t>(&type) | sharedBit;
+}
+
+void Value::ReleaseShared() noexcept
+{
+    std::launder(reinterpret_cast<std::shared_ptr<void>*>(data_))->~shared_ptr();
+}
+
+void Value::CopyShared(const Value& other)
+{
+    new (data_) std::shared_ptr<void>(other.SharedPointer());
+}
+
+void Value::MoveShared(Value& other) noexcept
+{
+    auto* source = std::launder(reinterpret_cast<std::shared_ptr<void>*>(other.data_));
+    new (data_) std::shared_ptr<void>(std::move(*source));
+    source->~shared_ptr();
 }
 
 void Value::ThrowCast(const TypeInfo& wanted) const

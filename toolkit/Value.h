@@ -105,14 +105,18 @@ public:
     /// to text, text through the target's converter. Returns nothing when it cannot.
     std::optional<Value> ConvertTo(const TypeInfo& target) const;
 
-    // Storage access for ValueTraits specialisations.
+    // Storage access for ValueTraits specialisations. Both fill a value that is still empty
+    // (one being constructed), so neither releases a previous content.
     template <class T> void StoreInline(const TypeInfo& type, const T& value)
     {
         static_assert(sizeof(T) <= sizeof(data_) && std::is_trivially_copyable_v<T>);
-        Reset();
-        // Unused bytes stay zero, so values with bitwise equality compare whole buffers.
-        std::memset(data_, 0, sizeof(data_));
-        std::memcpy(data_, &value, sizeof(T));
+        // Unused bytes stay zero, so values with bitwise equality compare whole buffers. The
+        // buffer is written as one 16-byte block, the width a copy reads it with: a wide load
+        // right after narrower stores could not be served from them and would stall.
+        std::uint64_t words[2] = { 0, 0 };
+        std::memcpy(words, &value, sizeof(T));
+        const Block block = { words[0], words[1] };
+        std::memcpy(data_, &block, sizeof(block));
         bits_ = reinterpret_cast<std::uintptr_t>(&type);
     }
     void StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer);
@@ -130,21 +134,20 @@ public:
 
 private:
     bool EqualsSlow(const Value& other) const;
-
-public:
-private:
     bool IsShared() const { return (bits_ & sharedBit) != 0; }
+    // The inline cases stay small enough to inline everywhere; the shared pointer's reference
+    // counting lives out of line.
     void Reset() noexcept
     {
         if (IsShared()) {
-            std::launder(reinterpret_cast<std::shared_ptr<void>*>(data_))->~shared_ptr();
+            ReleaseShared();
         }
         bits_ = 0;
     }
     void CopyFrom(const Value& other)
     {
         if (other.IsShared()) {
-            new (data_) std::shared_ptr<void>(other.SharedPointer());
+            CopyShared(other);
         } else {
             std::memcpy(data_, other.data_, sizeof(data_));
         }
@@ -153,21 +156,26 @@ private:
     void MoveFrom(Value& other) noexcept
     {
         if (other.IsShared()) {
-            auto* source = std::launder(reinterpret_cast<std::shared_ptr<void>*>(other.data_));
-            new (data_) std::shared_ptr<void>(std::move(*source));
-            source->~shared_ptr();
+            MoveShared(other);
         } else {
             std::memcpy(data_, other.data_, sizeof(data_));
         }
         bits_ = other.bits_;
         other.bits_ = 0;
     }
+    void ReleaseShared() noexcept;
+    void CopyShared(const Value& other);
+    void MoveShared(Value& other) noexcept;
+
+    using Block = std::uint64_t __attribute__((vector_size(16)));
 
     // The type descriptor's address, with the lowest bit set when the storage is a shared
     // pointer, so copies need not look at the descriptor.
     static constexpr std::uintptr_t sharedBit = 1;
     std::uintptr_t bits_ = 0;
-    alignas(8) unsigned char data_[16] {};
+    // Left unset while the value is empty: nothing reads it then, and every store and copy
+    // writes all of it, so a zeroing here would be a dead store on every copy.
+    alignas(8) unsigned char data_[16];
 };
 
 /// The descriptor of T's type.

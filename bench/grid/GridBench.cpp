@@ -22,6 +22,10 @@
 
 // [SECTION] Counting allocator
 
+// The replacements below allocate with malloc and release with free, a matching pair; once
+// they are inlined into callers GCC sees only the new and the free and warns wrongly.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long long> liveBytes { 0 };
 } // namespace

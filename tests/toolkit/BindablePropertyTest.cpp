@@ -20,6 +20,7 @@ public:
     static const tk::BindableProperty& LevelProperty;
     static const tk::BindableProperty& ItemsProperty;
     static const tk::BindableProperty& RowProperty;
+    static const tk::BindableProperty& NeedleProperty;
     int Level() const { return GetValue(LevelProperty).As<std::int32_t>(); }
 };
 
@@ -58,6 +59,19 @@ const tk::BindableProperty& Gauge::RowProperty = tk::BindableProperty::CreateAtt
     .ReturnType = &tk::TypeOf<std::int32_t>(),
     .DeclaringType = &Gauge::StaticType(),
     .DefaultValue = tk::Value(0),
+});
+
+// No validation or coercion: repeated assignments take the short path.
+const tk::BindableProperty& Gauge::NeedleProperty = tk::BindableProperty::Create({
+    .Name = "Needle",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &Gauge::StaticType(),
+    .DefaultValue = tk::Value(0),
+    .PropertyChanged =
+        [](tk::BindableObject& self, const tk::Value& oldValue, const tk::Value& newValue) {
+            Log().push_back("changed " + oldValue.ToString() + "->" + newValue.ToString()
+                + " stored " + self.GetValue(NeedleProperty).ToString());
+        },
 });
 
 class BindableProperty : public testing::Test {
@@ -169,4 +183,39 @@ TEST_F(BindableProperty, HandlerRemovingItselfDuringNotificationIsSafe)
     EXPECT_EQ(calls, 1) << "a handler added during a notification waits for the next one";
     gauge->SetValue(Gauge::LevelProperty, tk::Value(9));
     EXPECT_EQ(calls, 11);
+}
+
+TEST_F(BindableProperty, RepeatedAssignmentsOfAPlainPropertyKeepOrderAndLayers)
+{
+    auto gauge = std::make_shared<Gauge>();
+    tk::EventToken token = 0;
+    token = gauge->AddPropertyChanged([&](tk::Object&, const tk::PropertyChangedEventArgs& args) {
+        Log().push_back("notify " + std::string(args.PropertyName));
+        gauge->RemovePropertyChanged(token);
+        gauge->AddPropertyChanged([](tk::Object&, const tk::PropertyChangedEventArgs&) {
+            Log().push_back("second handler");
+        });
+    });
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(1));
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(2));
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(2));
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(3));
+    EXPECT_EQ(Log(),
+        (std::vector<std::string> { "changed 0->1 stored 1", "notify Needle",
+            "changed 1->2 stored 2", "second handler", "changed 2->3 stored 3",
+            "second handler" }));
+
+    // An empty value and a value of another type still go through the full checks.
+    Log().clear();
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value());
+    EXPECT_TRUE(gauge->GetValue(Gauge::NeedleProperty).IsEmpty());
+    EXPECT_THROW(gauge->SetValue(Gauge::NeedleProperty, tk::Value("four")), tk::ArgumentError);
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(std::int64_t { 4 }));
+    EXPECT_EQ(gauge->GetValue(Gauge::NeedleProperty).As<std::int32_t>(), 4);
+
+    // A style value under the local one shows again once the local value is cleared.
+    gauge->SetStyleValue(Gauge::NeedleProperty, tk::Value(9));
+    gauge->SetValue(Gauge::NeedleProperty, tk::Value(5));
+    gauge->ClearValue(Gauge::NeedleProperty);
+    EXPECT_EQ(gauge->GetValue(Gauge::NeedleProperty).As<std::int32_t>(), 9);
 }
