@@ -96,6 +96,28 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+/// The alert as a person sees it: its contents under the title bar that a window manager
+/// draws with its title (an offscreen grab has the contents only).
+QPixmap TitledAlert(QMessageBox& alert)
+{
+    QPixmap contents = alert.grab();
+    const QString title = alert.windowTitle();
+    if (title.isEmpty()) {
+        return contents;
+    }
+    QFont bold = alert.font();
+    bold.setBold(true);
+    const int barHeight = QFontMetrics(bold).height() + 8;
+    QPixmap framed(contents.width(), contents.height() + barHeight);
+    framed.fill(alert.palette().color(QPalette::Window).darker(115));
+    QPainter painter(&framed);
+    painter.setFont(bold);
+    painter.setPen(alert.palette().color(QPalette::WindowText));
+    painter.drawText(QRect(0, 0, contents.width(), barHeight), Qt::AlignCenter, title);
+    painter.drawPixmap(0, barHeight, contents);
+    return framed;
+}
+
 } // namespace
 
 Tour::Tour(QString folder)
@@ -134,7 +156,7 @@ QPixmap Tour::Settled(bool withAlerts) const
         if (!alert->isVisible()) {
             continue;
         }
-        QPixmap box = alert->grab();
+        QPixmap box = TitledAlert(*alert);
         // The dialog is a window of its own; keep it inside the picture wherever it was placed.
         QPoint at = Window().mapFromGlobal(alert->mapToGlobal(QPoint(0, 0)));
         at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - box.width())));

@@ -140,6 +140,20 @@ QWidget* LabelRenderer::CreateWidget(QWidget* parent)
     return new LabelWidget(parent);
 }
 
+QRect LabelRenderer::Geometry() const
+{
+    // A box lower than one line of the text (a label in a tight frame) grows about its middle
+    // to a line's height: the text then shows whole, spilling over the box as phone labels do,
+    // instead of being cut through. A box of no height stays collapsed.
+    QRect geometry = ViewRenderer::Geometry();
+    const int lineHeight = Widget()->fontMetrics().height();
+    if (geometry.height() > 0 && geometry.height() < lineHeight) {
+        geometry.adjust(0, -(lineHeight - geometry.height()) / 2, 0, 0);
+        geometry.setHeight(lineHeight);
+    }
+    return geometry;
+}
+
 void LabelRenderer::Update(std::string_view property)
 {
     ViewRenderer::Update(property);

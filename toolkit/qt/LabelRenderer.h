@@ -17,6 +17,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    QRect Geometry() const override;
     void Update(std::string_view property) override;
 
 private:

@@ -59,7 +59,7 @@ void ViewRenderer::Place()
     if (!element || !widget_) {
         return;
     }
-    QRect geometry = ToQRect(element->Bounds());
+    QRect geometry = Geometry();
     if (widget_->geometry() != geometry) {
         widget_->setGeometry(geometry);
     }
@@ -67,6 +67,11 @@ void ViewRenderer::Place()
     if (widget_->isHidden() == visible) {
         widget_->setVisible(visible);
     }
+}
+
+QRect ViewRenderer::Geometry() const
+{
+    return ToQRect(Element()->Bounds());
 }
 
 void ViewRenderer::SyncChildren()

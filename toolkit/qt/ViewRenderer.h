@@ -51,6 +51,8 @@ public:
 
 protected:
     virtual QWidget* CreateWidget(QWidget* parent) = 0;
+    /// Where the widget goes in its parent: by default exactly the view's Bounds.
+    virtual QRect Geometry() const;
     /// Applies the named property to the widget; an empty name means every property.
     virtual void Update(std::string_view property);
     /// True when a press and release on the widget deliver a tap to the view.
