@@ -125,6 +125,19 @@ TEST_F(FormPageTest, PropertyChangesReachTheWidgetsAndTheLayout)
     ASSERT_TRUE(WaitFor([&] { return Window().WidgetFor(*title)->isHidden(); }));
 }
 
+TEST_F(FormPageTest, ALabelInATooLowFrameShowsItsWholeLineInsideTheFrame)
+{
+    frame->SetPadding({ 5 });
+    frame->SetHeightRequest(20);
+    ASSERT_TRUE(WaitFor([&] { return note->Bounds().Height == 10; }));
+    QWidget* widget = Window().WidgetFor(*note);
+    ASSERT_TRUE(WaitFor([&] { return widget->height() == widget->fontMetrics().height(); }))
+        << "grown from 10 to a line of its font";
+    const QRect box = ToQRect(note->Bounds());
+    EXPECT_EQ(widget->geometry().center().y(), box.center().y()) << "about the same middle";
+    EXPECT_TRUE(Window().WidgetFor(*frame)->rect().contains(widget->geometry()));
+}
+
 TEST_F(FormPageTest, TypingEditsEntriesAndReturnCompletes)
 {
     std::vector<std::string> changes;
