@@ -284,14 +284,14 @@ TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std:
         Value result;
         for (const auto& [name, member] : *shared) {
             if (name == text) {
-                result.StoreInline(type, member);
+                result.StoreInline(type, member, true);
                 return result;
             }
         }
         std::int32_t number = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (ec == std::errc() && end == text.data() + text.size()) {
-            result.StoreInline(type, number);
+            result.StoreInline(type, number, true);
             return result;
         }
         throw ArgumentError("'" + std::string(text) + "' is not a member of " + type.Name() + ".");

@@ -62,7 +62,7 @@ public:
     bool HasValue() const { return bits_ != 0; }
     bool IsEmpty() const { return bits_ == 0; }
     /// The run-time type (for objects their most derived type); nullptr when empty.
-    const TypeInfo* Type() const { return reinterpret_cast<const TypeInfo*>(bits_ & ~sharedBit); }
+    const TypeInfo* Type() const { return reinterpret_cast<const TypeInfo*>(bits_ & ~tagBits); }
 
     template <class T> bool Is() const { return ValueTraits<T>::Matches(*this); }
     /// Reads the value as T; throws InvalidCastError when it holds another type. Reference
@@ -81,17 +81,14 @@ public:
         if (bits_ != other.bits_) {
             return false;
         }
-        if (bits_ == 0) {
-            return true;
-        }
-        if (Type()->BitwiseEquality()) {
+        if ((bits_ & bitwiseBit) != 0) {
             std::uint64_t a[2];
             std::uint64_t b[2];
             std::memcpy(a, data_, sizeof(a));
             std::memcpy(b, other.data_, sizeof(b));
             return a[0] == b[0] && a[1] == b[1];
         }
-        return EqualsSlow(other);
+        return bits_ == 0 || EqualsSlow(other);
     }
     /// Reference identity for objects, records, text and boxed values; equality for inline values.
     bool SameObject(const Value& other) const;
@@ -106,8 +103,9 @@ public:
     std::optional<Value> ConvertTo(const TypeInfo& target) const;
 
     // Storage access for ValueTraits specialisations. Both fill a value that is still empty
-    // (one being constructed), so neither releases a previous content.
-    template <class T> void StoreInline(const TypeInfo& type, const T& value)
+    // (one being constructed), so neither releases a previous content. `bitwise` is the type's
+    // BitwiseEquality, passed in so that types known at compile time need not read it.
+    template <class T> void StoreInline(const TypeInfo& type, const T& value, bool bitwise)
     {
         static_assert(sizeof(T) <= sizeof(data_) && std::is_trivially_copyable_v<T>);
         // Unused bytes stay zero, so values with bitwise equality compare whole buffers. The
@@ -117,7 +115,7 @@ public:
         std::memcpy(words, &value, sizeof(T));
         const Block block = { words[0], words[1] };
         std::memcpy(data_, &block, sizeof(block));
-        bits_ = reinterpret_cast<std::uintptr_t>(&type);
+        bits_ = reinterpret_cast<std::uintptr_t>(&type) | (bitwise ? bitwiseBit : 0);
     }
     void StoreShared(const TypeInfo& type, std::shared_ptr<void> pointer);
     template <class T> T LoadInline() const
@@ -169,9 +167,13 @@ private:
 
     using Block = std::uint64_t __attribute__((vector_size(16)));
 
-    // The type descriptor's address, with the lowest bit set when the storage is a shared
-    // pointer, so copies need not look at the descriptor.
+    // The type descriptor's address (aligned, so its two low bits are free) with the lowest
+    // bit set when the storage is a shared pointer, so copies need not look at the descriptor,
+    // and the next one set when equal values have equal bytes, so comparisons need not either.
     static constexpr std::uintptr_t sharedBit = 1;
+    static constexpr std::uintptr_t bitwiseBit = 2;
+    static constexpr std::uintptr_t tagBits = sharedBit | bitwiseBit;
+    static_assert(alignof(TypeInfo) > tagBits);
     std::uintptr_t bits_ = 0;
     // Left unset while the value is empty: nothing reads it then, and every store and copy
     // writes all of it, so a zeroing here would be a dead store on every copy.
@@ -204,7 +206,7 @@ std::string TypeNameText(const Value& value);
 // [SECTION] Built-in scalar types
 
 template <class T> struct InlineScalarTraits {
-    static void Store(Value& value, T v) { value.StoreInline(Type(), v); }
+    static void Store(Value& value, T v) { value.StoreInline(Type(), v, std::is_integral_v<T>); }
     static bool Matches(const Value& value) { return value.Type() == &Type(); }
     static T Load(const Value& value)
     {
@@ -305,7 +307,7 @@ template <RegisteredValueType T> struct ValueTraits<T> {
     static void Store(Value& value, const T& v)
     {
         if constexpr (IsInline) {
-            value.StoreInline(Type(), v);
+            value.StoreInline(Type(), v, Type().BitwiseEquality());
         } else {
             value.StoreShared(Type(), std::make_shared<T>(v));
         }
@@ -340,7 +342,7 @@ requires std::is_enum_v<E> && boost::describe::has_describe_enumerators<
     E>::value struct ValueTraits<E> {
     static void Store(Value& value, E v)
     {
-        value.StoreInline(Type(), static_cast<std::int32_t>(v));
+        value.StoreInline(Type(), static_cast<std::int32_t>(v), true);
     }
     static bool Matches(const Value& value) { return value.Type() == &Type(); }
     static E Load(const Value& value)
