@@ -148,8 +148,7 @@ void BindableObject::SetValue(const BindableProperty& property, const Value& val
         if (entry->Local == value) {
             return;
         }
-        const Value oldValue(std::move(entry->Local));
-        entry->Local = value;
+        const Value oldValue = entry->Local.Exchange(value);
         // `value` is what was stored; the callback may assign the property again.
         if (auto changed = property.PropertyChanged()) {
             changed(*this, oldValue, value);
@@ -163,19 +162,24 @@ void BindableObject::SetValue(const BindableProperty& property, const Value& val
 
 void BindableObject::RaisePropertyChanged(const BindableProperty& property)
 {
-    const PropertyChangedEventArgs args { property.PropertyName() };
+    const PropertyChangedEventArgs& args = property.ChangedArgs();
+    // Nested notifications restore the depth they found, so the outer one can put back its
+    // own without reading it again after the handlers ran.
     struct DepthGuard {
         HandlerList& List;
+        const int Outer;
         explicit DepthGuard(HandlerList& list)
             : List(list)
+            , Outer(list.Depth)
         {
-            ++List.Depth;
+            List.Depth = Outer + 1;
         }
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
         ~DepthGuard()
         {
-            if (--List.Depth == 0 && List.NeedsSettle) [[unlikely]] {
+            List.Depth = Outer;
+            if (Outer == 0 && List.NeedsSettle) [[unlikely]] {
                 List.Settle();
             }
         }

@@ -17,6 +17,7 @@ BindableProperty::BindableProperty(Options options, bool attached)
     , plainType_(options_.ValidateValue != nullptr || options_.CoerceValue != nullptr
               ? &TypeInfo::Any()
               : options_.ReturnType)
+    , changedArgs_ { options_.Name }
     , id_(nextId.fetch_add(1))
 {
     if (options_.Name.empty() || options_.ReturnType == nullptr

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/BindingMode.h"
+#include "toolkit/INotifyPropertyChanged.h"
 #include "toolkit/Value.h"
 
 namespace tk {
@@ -47,6 +48,8 @@ public:
     BindableProperty& operator=(const BindableProperty&) = delete;
 
     const std::string& PropertyName() const { return options_.Name; }
+    /// The arguments of this property's change notifications, made once.
+    const PropertyChangedEventArgs& ChangedArgs() const { return changedArgs_; }
     const TypeInfo& ReturnType() const { return *options_.ReturnType; }
     const TypeInfo& DeclaringType() const { return *options_.DeclaringType; }
     const Value& DefaultValue() const { return options_.DefaultValue; }
@@ -85,6 +88,7 @@ private:
     // The return type when the property neither validates nor coerces, else the "any" type,
     // which no value has (so that an empty value never matches).
     const TypeInfo* plainType_;
+    PropertyChangedEventArgs changedArgs_;
     std::uint32_t id_;
 };
 

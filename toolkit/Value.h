@@ -59,6 +59,24 @@ public:
     }
     ~Value() { Reset(); }
 
+    /// Replaces the content with a copy of `next` and returns the content it had, in one pass
+    /// over two inline values (the common case of a property assignment).
+    Value Exchange(const Value& next)
+    {
+        Value previous;
+        if ((bits_ | next.bits_) & sharedBit) [[unlikely]] {
+            Value copy(next);
+            previous.MoveFrom(*this);
+            MoveFrom(copy);
+            return previous;
+        }
+        std::memcpy(previous.data_, data_, sizeof(data_));
+        previous.bits_ = bits_;
+        std::memcpy(data_, next.data_, sizeof(data_));
+        bits_ = next.bits_;
+        return previous;
+    }
+
     bool HasValue() const { return bits_ != 0; }
     bool IsEmpty() const { return bits_ == 0; }
     /// The run-time type (for objects their most derived type); nullptr when empty.

@@ -62,6 +62,21 @@ TEST(Value, EqualityIsByValueForValuesAndByIdentityForObjects)
     EXPECT_FALSE(tk::Value(a) == tk::Value(b));
 }
 
+TEST(Value, ExchangeHandsBackTheOldContentAndKeepsSharedOwnershipRight)
+{
+    auto list = std::make_shared<tk::List>();
+    tk::Value slot(list);
+    tk::Value previous = slot.Exchange(tk::Value(7));
+    EXPECT_EQ(previous.As<std::shared_ptr<tk::List>>(), list);
+    EXPECT_EQ(slot.As<std::int32_t>(), 7);
+    EXPECT_EQ(slot.Exchange(tk::Value(std::string("text"))).As<std::int32_t>(), 7);
+    EXPECT_EQ(slot.Exchange(slot).AsString(), "text") << "exchanging with itself";
+    EXPECT_EQ(slot.AsString(), "text");
+    EXPECT_EQ(list.use_count(), 2) << "held here and by `previous`, nowhere else";
+    EXPECT_TRUE(slot.Exchange(tk::Value()).HasValue());
+    EXPECT_TRUE(slot.IsEmpty());
+}
+
 TEST(Value, DefaultOrdering)
 {
     struct Case {
