@@ -328,9 +328,9 @@ void Tour::Run()
         }
         return false;
     };
-    constexpr int RowsTried = 6;
+    constexpr int rowsTried = 6;
     bool shown = false;
-    for (int row = 0; row < RowsTried && !shown && std::size_t(row) < list.ItemCount(); ++row) {
+    for (int row = 0; row < rowsTried && !shown && std::size_t(row) < list.ItemCount(); ++row) {
         QPoint point(
             viewport->width() / 2, int((row + 0.5) * list.ActualRowHeight() - list.ScrollY()));
         QWidget* under = viewport->childAt(point);

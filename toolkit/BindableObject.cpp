@@ -237,8 +237,9 @@ Value BindableObject::InheritedBindingContext() const
 
 // [SECTION] Bindings
 
-void BindableObject::SetBinding(
-    const BindableProperty& property, std::shared_ptr<const BindingBase> binding)
+// The bindings are taken by value: applying one may drop the reference the caller passed.
+void BindableObject::SetBinding(const BindableProperty& property,
+    std::shared_ptr<const BindingBase> binding) // NOLINT(performance-unnecessary-value-param)
 {
     if (!binding) {
         throw ArgumentError("SetBinding needs a binding.");
@@ -276,8 +277,8 @@ void BindableObject::SetStyleValue(const BindableProperty& property, const Value
     Store(property, value, ValueLayer::Style, true);
 }
 
-void BindableObject::SetStyleBinding(
-    const BindableProperty& property, std::shared_ptr<const BindingBase> binding)
+void BindableObject::SetStyleBinding(const BindableProperty& property,
+    std::shared_ptr<const BindingBase> binding) // NOLINT(performance-unnecessary-value-param)
 {
     Entry& entry = FindOrAdd(property);
     entry.StyleBinding = binding->CreateExpression(*this, property, ValueLayer::Style);

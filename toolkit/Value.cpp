@@ -58,7 +58,7 @@ std::shared_ptr<Object> Value::AsObject() const
     if (Type() == nullptr || !Type()->IsObject()) {
         return nullptr;
     }
-    return std::shared_ptr<Object>(SharedPointer(), static_cast<Object*>(SharedPointer().get()));
+    return { SharedPointer(), static_cast<Object*>(SharedPointer().get()) };
 }
 
 const void* Value::Instance() const
@@ -338,10 +338,10 @@ template <class T> TypeInfo& MakeScalarType(const char* name)
         };
         type.FromText = [](std::string_view text) -> Value {
             if (text == "True" || text == "true") {
-                return Value(true);
+                return { true };
             }
             if (text == "False" || text == "false") {
-                return Value(false);
+                return { false };
             }
             throw ArgumentError(
                 "String '" + std::string(text) + "' was not recognized as a valid Boolean.");

@@ -32,12 +32,15 @@ class Value {
 public:
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept { }
+    // Value converts from any registered type; the constraint leaves copies and moves to their
+    // own constructors.
+    // NOLINTBEGIN(google-explicit-constructor,bugprone-forwarding-reference-overload)
     template <class T>
-    requires(!std::same_as<std::remove_cvref_t<T>, Value>) Value(
-        T&& value) // NOLINT(google-explicit-constructor): Value converts from any registered type
+    requires(!std::same_as<std::remove_cvref_t<T>, Value>) Value(T&& value)
     {
         ValueTraits<std::remove_cvref_t<T>>::Store(*this, std::forward<T>(value));
     }
+    // NOLINTEND(google-explicit-constructor,bugprone-forwarding-reference-overload)
 
     Value(const Value& other) { CopyFrom(other); }
     Value(Value&& other) noexcept { MoveFrom(other); }
@@ -80,7 +83,11 @@ public:
     bool HasValue() const { return bits_ != 0; }
     bool IsEmpty() const { return bits_ == 0; }
     /// The run-time type (for objects their most derived type); nullptr when empty.
-    const TypeInfo* Type() const { return reinterpret_cast<const TypeInfo*>(bits_ & ~tagBits); }
+    const TypeInfo* Type() const
+    {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the descriptor's address with its tags off
+        return reinterpret_cast<const TypeInfo*>(bits_ & ~tagBits);
+    }
 
     template <class T> bool Is() const { return ValueTraits<T>::Matches(*this); }
     /// Reads the value as T; throws InvalidCastError when it holds another type. Reference
