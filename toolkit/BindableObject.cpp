@@ -191,14 +191,8 @@ void BindableObject::Changed(Entry& entry, const Value& oldValue, bool fromBindi
 {
     // Entries are never removed, so `entry` stays valid while callbacks run.
     const BindableProperty& property = *entry.Property;
-    if (auto changed = property.PropertyChanged()) {
-        const Value newValue = Effective(entry);
-        changed(*this, oldValue, newValue);
-    }
-    OnPropertyChanged(property);
-    if (!handlers_.Active.empty()) {
-        RaisePropertyChanged(property);
-    }
+    // A copy: the callback may assign the property again.
+    NotifyChanged(property, oldValue, Value(Effective(entry)));
     if (&property == &BindingContextProperty) [[unlikely]] {
         ApplyContextBindings();
         OnBindingContextChanged();

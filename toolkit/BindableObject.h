@@ -130,6 +130,9 @@ private:
     void Commit(const BindableProperty& property, const Value& oldValue, bool fromBinding);
     void Changed(Entry& entry, const Value& oldValue, bool fromBinding);
     void ApplyContextBindings();
+    /// The changed callback, the subclass hook and the handlers, in that order.
+    inline void NotifyChanged(
+        const BindableProperty& property, const Value& oldValue, const Value& newValue);
     inline void RaisePropertyChanged(const BindableProperty& property);
 
     std::vector<std::unique_ptr<Entry>> entries_;
@@ -150,14 +153,20 @@ void BindableObject::SetValue(const BindableProperty& property, const Value& val
         }
         const Value oldValue = entry->Local.Exchange(value);
         // `value` is what was stored; the callback may assign the property again.
-        if (auto changed = property.PropertyChanged()) {
-            changed(*this, oldValue, value);
-        }
-        OnPropertyChanged(property);
-        RaisePropertyChanged(property);
+        NotifyChanged(property, oldValue, value);
         return;
     }
     SetValueSlow(property, value);
+}
+
+void BindableObject::NotifyChanged(
+    const BindableProperty& property, const Value& oldValue, const Value& newValue)
+{
+    if (auto changed = property.PropertyChanged()) {
+        changed(*this, oldValue, newValue);
+    }
+    OnPropertyChanged(property);
+    RaisePropertyChanged(property);
 }
 
 void BindableObject::RaisePropertyChanged(const BindableProperty& property)

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/grid/PalettedGrid.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
 #include "toolkit/headless/HeadlessPlatform.h"
@@ -120,20 +121,7 @@ std::shared_ptr<tk::List> SourceOf(const std::vector<std::shared_ptr<Shipment>>&
 std::shared_ptr<grid::RecordGrid> MakeGrid()
 {
     EnsurePlatform();
-    auto grid = std::make_shared<grid::RecordGrid>();
-    auto columns = std::make_shared<grid::ColumnList>();
-    for (const char* path : { "Name", "Id", "City", "Weight", "Code" }) {
-        auto column = std::make_shared<grid::GridColumn>();
-        column->SetHeaderText(path);
-        column->SetValuePath(std::string(path));
-        columns->Add(tk::Value(column));
-    }
-    grid->SetColumns(columns);
-    grid->SetRowBackgroundColors(std::make_shared<grid::RowColorPalette>(
-        std::initializer_list<tk::Color> { tk::Color::White, tk::Color::WhiteSmoke }));
-    grid->SetRowTextColors(std::make_shared<grid::RowColorPalette>(
-        std::initializer_list<tk::Color> { tk::Color::Black, tk::Color::SlateGray }));
-    return grid;
+    return bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
 }
 
 void LayOut(grid::RecordGrid& grid)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/grid/PalettedGrid.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
 #include "toolkit/List.h"
@@ -61,19 +62,7 @@ std::shared_ptr<tk::List> Rows(std::size_t count)
 /// A grid with five columns and two-colour palettes, as the demo's results screen has.
 std::shared_ptr<grid::RecordGrid> MakeGrid(std::size_t rowCount)
 {
-    auto grid = std::make_shared<grid::RecordGrid>();
-    auto columns = std::make_shared<grid::ColumnList>();
-    for (const char* path : { "Reference", "Stop", "Town", "Weight", "State" }) {
-        auto column = std::make_shared<grid::GridColumn>();
-        column->SetHeaderText(path);
-        column->SetValuePath(std::string(path));
-        columns->Add(tk::Value(column));
-    }
-    grid->SetColumns(columns);
-    grid->SetRowBackgroundColors(std::make_shared<grid::RowColorPalette>(
-        std::initializer_list<tk::Color> { tk::Color::White, tk::Color::WhiteSmoke }));
-    grid->SetRowTextColors(std::make_shared<grid::RowColorPalette>(
-        std::initializer_list<tk::Color> { tk::Color::Black, tk::Color::SlateGray }));
+    auto grid = bench::PalettedGrid({ "Reference", "Stop", "Town", "Weight", "State" });
     grid->SetRecordSource(tk::Value(Rows(rowCount)));
     return grid;
 }

@@ -13,6 +13,7 @@
 #include "app/SignInState.h"
 #include "grid/RecordGrid.h"
 #include "service/SeedGenerator.h"
+#include "tests/app/DemoAppSession.h"
 #include "tests/service/DatabaseProbe.h"
 #include "tests/service/RunningService.h"
 #include "toolkit/application/NavigationPage.h"
@@ -30,26 +31,14 @@ namespace demo {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FindAll;
 using testing::ProbeRows;
 using testing::RunningService;
-
-template <class T> std::vector<T*> FindAll(tk::Element& root)
-{
-    std::vector<T*> found;
-    if (auto* typed = dynamic_cast<T*>(&root)) {
-        found.push_back(typed);
-    }
-    for (const auto& child : root.LogicalChildren()) {
-        auto below = FindAll<T>(*child);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
-}
 
 /// What a stop has besides its parcels: instructions, notes only, or neither.
 enum class StopDetails { Instructions, NotesOnly, Neither };
 
-class AppRoad : public ::testing::Test {
+class AppRoad : public ::testing::Test, protected testing::DemoAppSession {
 protected:
     static void SetUpTestSuite()
     {
@@ -65,26 +54,8 @@ protected:
         delete running_;
         running_ = nullptr;
     }
-    void SetUp() override
-    {
-        ServiceAddress::Set(running_->BaseUrl());
-        platform = tk::HeadlessPlatform::Install();
-        RegisterAppTypes();
-        QueryState::QueryText.reset();
-        QueryState::QueryNumber = 0;
-        QueryState::FilterSwitchOn = false;
-        QueryState::HighlightLatched = false;
-        SignInState::SignedInName.reset();
-        application = std::make_shared<DemoApplication>();
-    }
-    void TearDown() override
-    {
-        application.reset();
-        tk::Application::SetCurrent(nullptr);
-        tk::UnhandledException::SetHandler(nullptr);
-        tk::Platform::Set(nullptr);
-        ServiceAddress::Set("");
-    }
+    void SetUp() override { StartApp(running_->BaseUrl()); }
+    void TearDown() override { EndApp(); }
 
     static std::vector<std::string> Rows(const std::string& sql)
     {
@@ -123,21 +94,9 @@ protected:
         Press(*page);
         platform->RunPending();
     }
-    std::vector<std::string> AlertTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& alert : platform->Alerts()) {
-            texts.push_back(alert.Title + "|" + alert.Message);
-        }
-        return texts;
-    }
-
     static inline RunningService* running_ = nullptr;
     static inline std::mutex pathsMutex_;
     static inline std::vector<std::string> paths_;
-
-    std::shared_ptr<tk::HeadlessPlatform> platform;
-    std::shared_ptr<DemoApplication> application;
 };
 
 TEST_F(AppRoad, TheAppsFixedChoicesAreTheServicesDepotsAndStates)
