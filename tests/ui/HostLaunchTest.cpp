@@ -3,6 +3,7 @@
 // and the command line that picks the idiom and the service.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,8 +43,11 @@ TEST_F(HostLaunchTest, LaunchShowsTheSignInPageInTheWindowOfTheIdiom)
         ASSERT_TRUE(tk::Toolkit::IsInitialized());
         auto& platform = dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current());
         EXPECT_EQ(platform.Idiom(), idiom);
-        EXPECT_EQ(platform.Window().size(), tk::qt::QtPlatform::WindowSize(idiom));
+        QRect available = platform.Window().screen()->availableGeometry();
+        EXPECT_EQ(platform.Window().size(),
+            tk::qt::QtPlatform::WindowSize(idiom).boundedTo(available.size()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.Window()));
+        EXPECT_TRUE(available.contains(platform.Window().frameGeometry()));
 
         auto* application = dynamic_cast<demo::DemoApplication*>(tk::Application::Current());
         ASSERT_NE(application, nullptr);
@@ -62,6 +66,25 @@ TEST_F(HostLaunchTest, LaunchShowsTheSignInPageInTheWindowOfTheIdiom)
         EXPECT_FALSE(platform.Window().findChildren<QPushButton*>().isEmpty());
         TearDown();
     }
+}
+
+TEST_F(HostLaunchTest, Issue11_ATabletWindowShrinksToTheScreenAndShowsItsButton)
+{
+    AppDelegate delegate(tk::TargetIdiom::Tablet);
+    ASSERT_TRUE(delegate.FinishedLaunching(QtApp(), { "dispatch_demo" }));
+    auto& window = dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QRect available = window.screen()->availableGeometry();
+    ASSERT_LT(available.height(), tk::qt::QtPlatform::WindowSize(tk::TargetIdiom::Tablet).height())
+        << "the test screen must be lower than a tablet window";
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    QPushButton* go = nullptr;
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        go = button->text() == "Go" ? button : go;
+    }
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->isVisible());
+    EXPECT_TRUE(window.rect().contains(QRect(go->mapTo(&window, QPoint(0, 0)), go->size())));
 }
 
 TEST_F(HostLaunchTest, TheToolkitDelegateLaunchesOnlyALoadedApplication)

@@ -4,6 +4,7 @@
 
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
+#include "toolkit/qt/InputLook.h"
 
 namespace tk::qt {
 
@@ -71,14 +72,9 @@ void EntryRenderer::Update(std::string_view property)
     }
     edit->setInputMethodHints(hints);
     edit->setFont(ToQFont({ std::nullopt, entry->FontSize(), FontAttributes::None }));
-    QColor textColour = ToQColor(entry->TextColor(), Qt::black);
-    QColor placeholder = ToQColor(entry->PlaceholderColor(), QColor(60, 60, 67, 76));
-    QColor background = ToQColor(entry->BackgroundColor(), Qt::white);
-    QPalette colours = edit->palette();
-    colours.setColor(QPalette::Text, textColour);
-    colours.setColor(QPalette::PlaceholderText, placeholder);
-    colours.setColor(QPalette::Base, background);
-    edit->setPalette(colours);
+    InputLook::Apply(*edit, ToQColor(entry->TextColor(), Qt::black),
+        ToQColor(entry->PlaceholderColor(), InputLook::UsualPlaceholder),
+        ToQColor(entry->BackgroundColor(), Qt::white));
 }
 
 } // namespace tk::qt

@@ -95,12 +95,15 @@ protected:
             flags |= Qt::TextWrapAnywhere;
             break;
         case LineBreakMode::HeadTruncation:
+            box = ShownPart();
             shown = fontMetrics().elidedText(text_, Qt::ElideLeft, box.width());
             break;
         case LineBreakMode::TailTruncation:
+            box = ShownPart();
             shown = fontMetrics().elidedText(text_, Qt::ElideRight, box.width());
             break;
         case LineBreakMode::MiddleTruncation:
+            box = ShownPart();
             shown = fontMetrics().elidedText(text_, Qt::ElideMiddle, box.width());
             break;
         case LineBreakMode::NoWrap:
@@ -110,6 +113,18 @@ protected:
     }
 
 private:
+    /// The part of the label its parent shows: a label laid out wider than its cell is cut
+    /// by the cell, so a truncated text ends, with its ellipsis, where the cell ends.
+    QRect ShownPart() const
+    {
+        QWidget* parent = parentWidget();
+        if (!parent) {
+            return rect();
+        }
+        QRect shown = rect() & QRect(mapFromParent(QPoint(0, 0)), parent->size());
+        return shown.isEmpty() ? rect() : QRect(shown.left(), 0, shown.width(), height());
+    }
+
     QString text_;
     LineBreakMode mode_ = LineBreakMode::WordWrap;
     QColor colour_ = Qt::black;

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "toolkit/application/UnhandledException.h"
 
@@ -125,6 +126,35 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutNow();
+}
+
+void MainWindow::FitToScreen()
+{
+    QScreen* shownOn = screen();
+    if (!shownOn) {
+        return;
+    }
+    QRect available = shownOn->availableGeometry();
+    QRect outer = frameGeometry();
+    QRect inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    QSize fitted = size().boundedTo(available.size().shrunkBy(frame));
+    if (fitted != size()) {
+        resize(fitted);
+    }
+    QRect placed(QPoint(0, 0), fitted.grownBy(frame));
+    placed.moveCenter(available.center());
+    move(placed.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        FitToScreen();
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -42,11 +42,17 @@ public:
     /// The renderer / widget of a realised view, or null.
     ViewRenderer* RendererFor(const VisualElement& element) const;
     QWidget* WidgetFor(const VisualElement& element) const;
+    /// Shrinks the window, frame included, into its screen's available area and centres it
+    /// there: a window taller than the screen would hide its lower part.
+    void FitToScreen();
+
     /// How many views have a widget now.
     std::size_t RealisedCount() const { return renderers_.size(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// Fits the window to its screen when first shown, once its frame is known.
+    void showEvent(QShowEvent* event) override;
     /// F5 starts a pull-to-refresh on the list that allows one.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -58,6 +64,7 @@ private:
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
     bool syncPending_ = false;
+    bool shownBefore_ = false;
 };
 
 } // namespace tk::qt

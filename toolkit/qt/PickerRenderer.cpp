@@ -1,9 +1,12 @@
 #include "toolkit/qt/PickerRenderer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
+#include "toolkit/qt/InputLook.h"
 
 namespace tk::qt {
 
@@ -17,11 +20,15 @@ QWidget* PickerRenderer::CreateWidget(QWidget* parent)
     auto* combo = new QComboBox(parent);
     combo->setFocusPolicy(Qt::StrongFocus);
     // A phone picker reads as a text box: the layout sizes it for its text plus the insets of
-    // an entry, so the text gets the same insets and no arrow takes room from it.
-    combo->setStyleSheet(QStringLiteral(
-        "QComboBox { border: 1px solid #c6c6c8; border-radius: 5px; padding: 0px 7px;"
-        " background: white; }"
-        "QComboBox::drop-down { width: 0px; border: none; }"));
+    // an entry, so the text gets the same insets and no arrow takes room from it. Unavailable,
+    // it greys like an entry.
+    combo->setStyleSheet(
+        QStringLiteral(
+            "QComboBox { border: 1px solid #c6c6c8; border-radius: 5px; padding: 0px 7px;"
+            " background: white; }"
+            "QComboBox:disabled { background: %1; color: %2; border-color: #e5e5ea; }"
+            "QComboBox::drop-down { width: 0px; border: none; }")
+            .arg(InputLook::DisabledBackground.name(), InputLook::DisabledText.name()));
     // activated is the user's choice only; indexes set from the view do not echo back.
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         UnhandledException::Guard([&] {
@@ -58,10 +65,20 @@ void PickerRenderer::Update(std::string_view property)
         combo->setCurrentIndex(picker->SelectedIndex());
     }
     combo->setFont(ToQFont({ std::nullopt, picker->FontSize(), FontAttributes::None }));
-    QPalette colours = combo->palette();
-    colours.setColor(QPalette::ButtonText, ToQColor(picker->TextColor(), Qt::black));
-    colours.setColor(QPalette::Text, ToQColor(picker->TextColor(), Qt::black));
-    combo->setPalette(colours);
+    InputLook::Apply(
+        *combo, ToQColor(picker->TextColor(), Qt::black), InputLook::UsualPlaceholder, Qt::white);
+    FitPopupToItems(*combo);
+}
+
+void PickerRenderer::FitPopupToItems(QComboBox& combo)
+{
+    // The layout makes the picker as wide as its current item, which is narrower than the
+    // others: the drop-down takes the width of its longest item instead, so no item is cut.
+    QAbstractItemView* list = combo.view();
+    list->setFont(combo.font());
+    int widest = list->sizeHintForColumn(0);
+    int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::max(0, widest) + chrome);
 }
 
 } // namespace tk::qt

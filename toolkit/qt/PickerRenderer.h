@@ -1,6 +1,8 @@
 // PickerRenderer: a drop-down (QComboBox) of the picker's items; choosing one sets SelectedIndex,
-// and the title shows while nothing is chosen.
+// and the title shows while nothing is chosen. The drop-down is as wide as its longest item.
 #pragma once
+
+#include <QComboBox>
 
 #include "toolkit/qt/ViewRenderer.h"
 #include "toolkit/views/Picker.h"
@@ -15,6 +17,9 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;
+
+private:
+    static void FitPopupToItems(QComboBox& combo);
 };
 
 } // namespace tk::qt

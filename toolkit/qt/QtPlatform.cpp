@@ -20,6 +20,7 @@ QtPlatform::QtPlatform(TargetIdiom idiom)
     : idiom_(idiom)
     , window_(std::make_unique<MainWindow>(*this, WindowSize(idiom)))
 {
+    window_->FitToScreen();
     previousHandler_ = UnhandledException::SetHandler([this](std::exception_ptr error) {
         QString message = ToQString(UnhandledException::Describe(error));
         auto show = [this, message] {

@@ -20,8 +20,9 @@ namespace tk::qt {
 class QtPlatform : public IPlatform {
 public:
     /// Needs a running QApplication (tk::qt::Application). Creates the main window (not shown)
-    /// at the size of the idiom, and shows errors that escape into the event loop as alerts (it
-    /// installs the tk::UnhandledException handler until it is destroyed).
+    /// at the size of the idiom, or smaller to fit the screen's available area, and shows errors
+    /// that escape into the event loop as alerts (it installs the tk::UnhandledException handler
+    /// until it is destroyed).
     explicit QtPlatform(TargetIdiom idiom = TargetIdiom::Phone);
     ~QtPlatform() override;
 

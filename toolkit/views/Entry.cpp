@@ -58,22 +58,17 @@ void Entry::SendCompleted()
 
 Size Entry::OnMeasure(double widthConstraint, double)
 {
-    std::string shown = Text().value_or("");
-    if (shown.empty()) {
-        shown = Placeholder();
-    } else if (IsPassword()) {
-        shown = TextMetrics::Masked(shown);
-    }
+    // Typed text scrolls inside the box instead of growing it, so a row of inputs keeps its
+    // shares however long the text gets: the box is sized for its placeholder.
     Font font;
     font.Size = FontSize();
-    return TextMetrics::MeasureLine(shown, font, textInsets, widthConstraint);
+    return TextMetrics::MeasureLine(Placeholder(), font, textInsets, widthConstraint);
 }
 
 void Entry::OnPropertyChanged(const BindableProperty& property)
 {
     View::OnPropertyChanged(property);
-    if (&property == &TextProperty || &property == &PlaceholderProperty
-        || &property == &IsPasswordProperty || &property == &FontSizeProperty) {
+    if (&property == &PlaceholderProperty || &property == &FontSizeProperty) {
         InvalidateMeasure();
     }
 }

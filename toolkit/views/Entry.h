@@ -61,7 +61,7 @@ public:
     void SendCompleted();
 
 protected:
-    /// The text (or, while empty, the placeholder) on one line inside the box's insets.
+    /// The placeholder on one line inside the box's insets; the text does not change the size.
     Size OnMeasure(double widthConstraint, double heightConstraint) override;
     void OnPropertyChanged(const BindableProperty& property) override;
 

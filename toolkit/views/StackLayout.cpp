@@ -46,6 +46,28 @@ std::vector<Slot> MeasureSlots(const ViewCollection& children, bool vertical, do
     return slots;
 }
 
+/// When the children do not fit along the stack, those without a requested size along it give
+/// up the excess in proportion to their extent, so the last children stay inside the stack
+/// (their text is then cut or scrolls) instead of being pushed out of it.
+void Compress(std::vector<Slot>& slots, bool vertical, double excess)
+{
+    double shrinkable = 0;
+    for (const Slot& slot : slots) {
+        double request = vertical ? slot.Child->HeightRequest() : slot.Child->WidthRequest();
+        shrinkable += request < 0 ? slot.Along : 0;
+    }
+    if (excess <= 0 || shrinkable <= 0) {
+        return;
+    }
+    double kept = std::max(0.0, shrinkable - excess) / shrinkable;
+    for (Slot& slot : slots) {
+        double request = vertical ? slot.Child->HeightRequest() : slot.Child->WidthRequest();
+        if (request < 0) {
+            slot.Along *= kept;
+        }
+    }
+}
+
 } // namespace
 
 Size StackLayout::OnMeasure(double widthConstraint, double heightConstraint)
@@ -86,8 +108,9 @@ void StackLayout::LayoutChildren(double width, double height)
     if (!slots.empty()) {
         used += spacing * static_cast<double>(slots.size() - 1);
     }
-    // Space left along the stack goes, in equal parts, to the children that ask to expand.
     double available = vertical ? innerHeight : innerWidth;
+    Compress(slots, vertical, used - available);
+    // Space left along the stack goes, in equal parts, to the children that ask to expand.
     double extra
         = expanding > 0 ? std::max(0.0, available - used) / static_cast<double>(expanding) : 0;
     double position = vertical ? padding.Top : padding.Left;

@@ -17,12 +17,4 @@ Size TextMetrics::MeasureLine(
     return { std::min(width, widthConstraint), line.Height + insets.VerticalThickness() };
 }
 
-std::string TextMetrics::Masked(std::string_view text)
-{
-    // Count characters, not bytes: UTF-8 continuation bytes look like 10xxxxxx.
-    auto characters = std::count_if(text.begin(), text.end(),
-        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    return std::string(static_cast<std::size_t>(characters), '*');
-}
-
 } // namespace tk

@@ -2,7 +2,6 @@
 // pickers, buttons).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "toolkit/Font.h"
@@ -17,8 +16,6 @@ public:
     /// still gets the height of a line, so an empty box keeps its height.
     static Size MeasureLine(
         std::string_view text, const Font& font, const Thickness& insets, double widthConstraint);
-    /// A run of mask characters as long (in characters) as `text`, for measuring hidden text.
-    static std::string Masked(std::string_view text);
 };
 
 } // namespace tk

@@ -153,9 +153,6 @@ TEST_F(LeafViewTest, EntryAndPickerMeasureLikeOneLineTextBoxes)
     EXPECT_EQ(entry.Measure(Unbounded, Unbounded), (Size { 16, 24 })) << "insets around a line";
     entry.SetPlaceholder("Code");
     EXPECT_EQ(entry.Measure(Unbounded, Unbounded), (Size { 36, 24 }));
-    entry.SetText("123456");
-    entry.SetIsPassword(true);
-    EXPECT_EQ(entry.Measure(Unbounded, Unbounded), (Size { 46, 24 }));
     EXPECT_EQ(entry.Measure(30, Unbounded), (Size { 30, 24 }));
 
     Picker picker;
@@ -165,6 +162,21 @@ TEST_F(LeafViewTest, EntryAndPickerMeasureLikeOneLineTextBoxes)
     EXPECT_EQ(picker.Measure(Unbounded, Unbounded), (Size { 36, 24 }));
     picker.SetSelectedIndex(1);
     EXPECT_EQ(picker.Measure(Unbounded, Unbounded), (Size { 41, 24 }));
+}
+
+TEST_F(LeafViewTest, Issue11_TypedTextDoesNotGrowAnEntry)
+{
+    Entry entry;
+    entry.SetFontSize(10);
+    entry.SetPlaceholder("Code");
+    int invalidations = 0;
+    entry.MeasureInvalidated.Add([&](Object&, const EventArgs&) { ++invalidations; });
+    for (bool password : { false, true }) {
+        entry.SetIsPassword(password);
+        entry.SetText(std::string(60, 'W'));
+        EXPECT_EQ(entry.Measure(Unbounded, Unbounded), (Size { 36, 24 })) << password;
+    }
+    EXPECT_EQ(invalidations, 0) << "typing lays nothing out again";
 }
 
 TEST_F(LeafViewTest, ButtonRaisesPressedReleasedThenRunsItsCommandThenClicked)

@@ -95,6 +95,29 @@ TEST_F(StackContentLayoutTest, HorizontalStackPlacesChildrenLeftToRight)
     EXPECT_EQ(gap->Bounds(), (Rect { 71, 0, 10, 40 }));
 }
 
+TEST_F(StackContentLayoutTest, Issue11_AnOverfullRowShrinksChildrenWithoutARequestToFit)
+{
+    auto stack = std::make_shared<StackLayout>();
+    stack->SetOrientation(StackOrientation::Horizontal);
+    stack->SetSpacing(0);
+    auto first = MakeLabel(std::string(10, 'a')); // 50 wide
+    auto gap = MakeBox(10);
+    auto last = MakeLabel(std::string(14, 'b')); // 70 wide
+    first->SetHorizontalOptions(LayoutOptions::CenterAndExpand);
+    for (const auto& child :
+        { std::shared_ptr<View>(first), std::shared_ptr<View>(gap), std::shared_ptr<View>(last) }) {
+        stack->Children().Add(child);
+    }
+
+    stack->Layout({ 0, 0, 100, 20 });
+    // 30 too many: the two labels give up a quarter each, the requested gap keeps its 10.
+    EXPECT_EQ(first->Bounds(), (Rect { 0, 0, 37.5, 20 }));
+    EXPECT_EQ(gap->Bounds(), (Rect { 37.5, 0, 10, 20 }));
+    EXPECT_EQ(last->Bounds(), (Rect { 47.5, 0, 52.5, 20 }));
+    stack->Layout({ 0, 0, 200, 20 });
+    EXPECT_EQ(last->Bounds(), (Rect { 130, 0, 70, 20 })) << "room to spare: no shrinking";
+}
+
 TEST_F(StackContentLayoutTest, ContentViewAndFrameWrapTheirContentInPadding)
 {
     auto view = std::make_shared<ContentView>();
