@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
@@ -27,8 +28,12 @@ QWidget* PickerRenderer::CreateWidget(QWidget* parent)
             "QComboBox { border: 1px solid #c6c6c8; border-radius: 5px; padding: 0px 7px;"
             " background: white; }"
             "QComboBox:disabled { background: %1; color: %2; border-color: #e5e5ea; }"
-            "QComboBox::drop-down { width: 0px; border: none; }")
+            "QComboBox::drop-down { width: 0px; border: none; }"
+            "QComboBox QAbstractItemView::item { padding: 4px 7px; }")
             .arg(InputLook::DisabledBackground.name(), InputLook::DisabledText.name()));
+    // The items draw as list rows: the menu-like rows a combo box draws by default take the
+    // box's own style sheet, which paints the current item as an empty box.
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
     // activated is the user's choice only; indexes set from the view do not echo back.
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         UnhandledException::Guard([&] {
