@@ -1,0 +1,190 @@
+// The demo's screens as a person sees them: a long route leaves the other inputs in the
+// window, the filter switch greys what it turns off, the results header can be read, and a
+// search that finds nothing says so under the grid's header.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/AppTexts.h"
+#include "app/QueryPage.h"
+#include "app/QueryState.h"
+#include "app/ResultsPage.h"
+#include "app/ResultsViewModel.h"
+#include "grid/RecordGrid.h"
+#include "host/AppDelegate.h"
+#include "tests/service/RunningService.h"
+#include "tests/ui/ContrastRatio.h"
+#include "toolkit/qt/InputLook.h"
+#include "toolkit/qt/QtPlatform.h"
+
+namespace host::test {
+namespace {
+
+using demo::AppTexts;
+using tk::qt::test::ContrastRatio;
+using tk::qt::test::StrongestInk;
+
+class DemoLooksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        service_.Start();
+        ASSERT_TRUE(delegate_.FinishedLaunching(
+            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    }
+    void TearDown() override
+    {
+        for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            delete alert;
+        }
+        if (auto* application = tk::Application::Current()) {
+            application->SetMainPage(nullptr);
+        }
+        tk::Platform::Set(nullptr);
+    }
+
+    tk::qt::MainWindow& Window()
+    {
+        return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
+    }
+    /// Where a view's widget sits in the window.
+    QRect WindowRect(const tk::VisualElement& view)
+    {
+        QWidget* widget = Window().WidgetFor(view);
+        return widget ? QRect(widget->mapTo(&Window(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+    void Settle()
+    {
+        QTest::qWait(50);
+        Window().LayoutNow();
+    }
+    /// The results of `query`, as the query page opens them; the not-found alert, if any, is
+    /// dismissed.
+    std::shared_ptr<demo::ResultsPage> OpenResults(const std::string& query)
+    {
+        demo::QueryState::QueryText = query;
+        demo::QueryState::QueryNumber = 0;
+        demo::QueryState::FilterSwitchOn = true;
+        auto results = std::make_shared<demo::ResultsPage>();
+        results->SetBindingContext(tk::Value(std::make_shared<demo::ResultsViewModel>()));
+        tk::Application::Current()->SetMainPage(results);
+        for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            alert->close();
+        }
+        Settle();
+        return results;
+    }
+    static grid::RecordGrid* FindGrid(tk::Element& root)
+    {
+        if (auto* found = dynamic_cast<grid::RecordGrid*>(&root)) {
+            return found;
+        }
+        for (const auto& child : root.LogicalChildren()) {
+            if (auto* found = FindGrid(*child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    demo::testing::RunningService service_;
+    AppDelegate delegate_;
+};
+
+TEST_F(DemoLooksTest, Issue11_ALongRouteLeavesTheStateAndStopInTheSmallestWindow)
+{
+    Window().resize(320, 568);
+    auto query = std::make_shared<demo::QueryPage>();
+    tk::Application::Current()->SetMainPage(query);
+    Settle();
+    auto* route = qobject_cast<QLineEdit*>(Window().WidgetFor(*query->TextEntry()));
+    ASSERT_NE(route, nullptr);
+    const int routeWidth = route->width();
+    route->setFocus();
+    QTest::keyClicks(route, QString(60, QLatin1Char('7')));
+    ASSERT_EQ(query->TextEntry()->Text(), std::string(60, '7'));
+    Settle();
+
+    EXPECT_EQ(route->width(), routeWidth) << "the route keeps its share and scrolls its text";
+    QRect window = Window().rect();
+    for (const tk::VisualElement* input :
+        std::initializer_list<const tk::VisualElement*> { query->FirstPicker().get(),
+            query->TextEntry().get(), query->SecondPicker().get(), query->NumberEntry().get() }) {
+        EXPECT_TRUE(window.contains(WindowRect(*input))) << input->GetType().Name();
+    }
+    // The longest state still leaves the stop entry whole.
+    query->SecondPicker()->SetSelectedIndex(12);
+    Settle();
+    EXPECT_TRUE(window.contains(WindowRect(*query->NumberEntry())));
+    EXPECT_GT(WindowRect(*query->NumberEntry()).width(), 30);
+}
+
+TEST_F(DemoLooksTest, Issue11_TheFilterSwitchGreysTheStateAndStopItTurnsOff)
+{
+    auto query = std::make_shared<demo::QueryPage>();
+    tk::Application::Current()->SetMainPage(query);
+    Settle();
+    QTest::mouseClick(Window().WidgetFor(*query->FilterSwitch()), Qt::LeftButton);
+    ASSERT_FALSE(query->FilterSwitch()->IsToggled());
+    Settle();
+    QImage shot = Window().grab().toImage();
+    for (const tk::VisualElement* input : std::initializer_list<const tk::VisualElement*> {
+             query->SecondPicker().get(), query->NumberEntry().get() }) {
+        EXPECT_FALSE(Window().WidgetFor(*input)->isEnabled());
+        QRect box = WindowRect(*input);
+        EXPECT_EQ(shot.pixelColor(box.right() - 3, box.center().y()),
+            tk::qt::InputLook::DisabledBackground)
+            << input->GetType().Name();
+    }
+    QRect depot = WindowRect(*query->FirstPicker());
+    EXPECT_EQ(shot.pixelColor(depot.right() - 3, depot.center().y()), QColor(Qt::white))
+        << "the depot stays available";
+}
+
+TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
+{
+    auto results = OpenResults("MAN104");
+    grid::RecordGrid* grid = FindGrid(*results);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->InternalRecords() ? grid->InternalRecords()->Count() : 0u, 0u);
+    auto column = grid->Columns()->At(0);
+    ASSERT_TRUE(column->SortIndicator()->IsVisible()) << "the page sorts by the first column";
+    QImage shot = Window().grab().toImage();
+    QRect cell = WindowRect(*grid->HeaderLayout()->Children().Views().front());
+    QColor fill = shot.pixelColor(cell.left() + 2, cell.top() + 2);
+    QColor arrow = StrongestInk(shot, WindowRect(*column->SortIndicator()), fill);
+    QColor text = StrongestInk(shot, WindowRect(*column->HeaderLabel()), fill);
+    EXPECT_GE(ContrastRatio(arrow, fill), 4.5)
+        << arrow.name().toStdString() << " on " << fill.name().toStdString();
+    EXPECT_GE(ContrastRatio(text, fill), 4.5)
+        << text.name().toStdString() << " on " << fill.name().toStdString();
+    EXPECT_FALSE(grid->EmptyViewHost()->IsVisible()) << "rows to show: no empty view";
+}
+
+TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)
+{
+    auto results = OpenResults("MAN999");
+    grid::RecordGrid* grid = FindGrid(*results);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->EmptyViewHost()->IsVisible());
+    auto* message = dynamic_cast<tk::Label*>(grid->EmptyViewHost()->Content().get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->Text(), std::string(AppTexts::NotFoundMessage));
+    QWidget* widget = Window().WidgetFor(*message);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    QRect shown = WindowRect(*message);
+    EXPECT_GE(shown.top(), WindowRect(*grid->HeaderLayout()).bottom());
+    EXPECT_LE(shown.bottom(), WindowRect(*grid).bottom());
+    QImage shot = Window().grab().toImage();
+    QColor background = shot.pixelColor(shown.left() + 1, shown.top() + 1);
+    EXPECT_GE(ContrastRatio(StrongestInk(shot, shown, background), background), 4.5)
+        << "the message is drawn and can be read";
+}
+
+} // namespace
+} // namespace host::test
