@@ -78,6 +78,13 @@ protected:
         Settle();
         return results;
     }
+    /// Saves the window as `name`.png in the folder RGK_UI_SCREENSHOTS names, if any.
+    void Snapshot(const QString& name)
+    {
+        if (auto folder = qEnvironmentVariable("RGK_UI_SCREENSHOTS"); !folder.isEmpty()) {
+            Window().grab().save(QStringLiteral("%1/DemoLooks.%2.png").arg(folder, name));
+        }
+    }
     static grid::RecordGrid* FindGrid(tk::Element& root)
     {
         if (auto* found = dynamic_cast<grid::RecordGrid*>(&root)) {
@@ -109,6 +116,7 @@ TEST_F(DemoLooksTest, Issue11_ALongRouteLeavesTheStateAndStopInTheSmallestWindow
     ASSERT_EQ(query->TextEntry()->Text(), std::string(60, '7'));
     Settle();
 
+    Snapshot("long-route");
     EXPECT_EQ(route->width(), routeWidth) << "the route keeps its share and scrolls its text";
     QRect window = Window().rect();
     for (const tk::VisualElement* input :
@@ -119,6 +127,7 @@ TEST_F(DemoLooksTest, Issue11_ALongRouteLeavesTheStateAndStopInTheSmallestWindow
     // The longest state still leaves the stop entry whole.
     query->SecondPicker()->SetSelectedIndex(12);
     Settle();
+    Snapshot("longest-state");
     EXPECT_TRUE(window.contains(WindowRect(*query->NumberEntry())));
     EXPECT_GT(WindowRect(*query->NumberEntry()).width(), 30);
 }
@@ -131,6 +140,7 @@ TEST_F(DemoLooksTest, Issue11_TheFilterSwitchGreysTheStateAndStopItTurnsOff)
     QTest::mouseClick(Window().WidgetFor(*query->FilterSwitch()), Qt::LeftButton);
     ASSERT_FALSE(query->FilterSwitch()->IsToggled());
     Settle();
+    Snapshot("filter-off");
     QImage shot = Window().grab().toImage();
     for (const tk::VisualElement* input : std::initializer_list<const tk::VisualElement*> {
              query->SecondPicker().get(), query->NumberEntry().get() }) {
@@ -153,6 +163,7 @@ TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
     ASSERT_GT(grid->InternalRecords() ? grid->InternalRecords()->Count() : 0u, 0u);
     auto column = grid->Columns()->At(0);
     ASSERT_TRUE(column->SortIndicator()->IsVisible()) << "the page sorts by the first column";
+    Snapshot("header");
     QImage shot = Window().grab().toImage();
     QRect cell = WindowRect(*grid->HeaderLayout()->Children().Views().front());
     QColor fill = shot.pixelColor(cell.left() + 2, cell.top() + 2);
@@ -177,6 +188,7 @@ TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)
     QWidget* widget = Window().WidgetFor(*message);
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->isVisible());
+    Snapshot("no-match");
     QRect shown = WindowRect(*message);
     EXPECT_GE(shown.top(), WindowRect(*grid->HeaderLayout()).bottom());
     EXPECT_LE(shown.bottom(), WindowRect(*grid).bottom());

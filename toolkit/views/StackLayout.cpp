@@ -1,6 +1,7 @@
 #include "toolkit/views/StackLayout.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace tk {
@@ -47,23 +48,41 @@ std::vector<Slot> MeasureSlots(const ViewCollection& children, bool vertical, do
 }
 
 /// When the children do not fit along the stack, those without a requested size along it give
-/// up the excess in proportion to their extent, so the last children stay inside the stack
-/// (their text is then cut or scrolls) instead of being pushed out of it.
+/// up the excess, the largest first: they are cut down to one common extent, so small children
+/// keep their content and the last children stay inside the stack instead of being pushed out.
 void Compress(std::vector<Slot>& slots, bool vertical, double excess)
 {
+    auto shrinks = [vertical](const Slot& slot) {
+        return (vertical ? slot.Child->HeightRequest() : slot.Child->WidthRequest()) < 0;
+    };
+    std::vector<double> extents;
     double shrinkable = 0;
     for (const Slot& slot : slots) {
-        double request = vertical ? slot.Child->HeightRequest() : slot.Child->WidthRequest();
-        shrinkable += request < 0 ? slot.Along : 0;
+        if (shrinks(slot)) {
+            extents.push_back(slot.Along);
+            shrinkable += slot.Along;
+        }
     }
-    if (excess <= 0 || shrinkable <= 0) {
+    if (excess <= 0 || extents.empty()) {
         return;
     }
-    double kept = std::max(0.0, shrinkable - excess) / shrinkable;
+    // The common extent: the k largest are cut to it, the others keep theirs, and together
+    // they give up exactly the excess (or all they have).
+    std::sort(extents.begin(), extents.end(), std::greater<>());
+    double target = std::max(0.0, shrinkable - excess);
+    double cap = 0;
+    double rest = shrinkable;
+    for (std::size_t k = 1; k <= extents.size(); ++k) {
+        rest -= extents[k - 1];
+        cap = (target - rest) / static_cast<double>(k);
+        double next = k < extents.size() ? extents[k] : 0;
+        if (cap >= next) {
+            break;
+        }
+    }
     for (Slot& slot : slots) {
-        double request = vertical ? slot.Child->HeightRequest() : slot.Child->WidthRequest();
-        if (request < 0) {
-            slot.Along *= kept;
+        if (shrinks(slot)) {
+            slot.Along = std::min(slot.Along, std::max(0.0, cap));
         }
     }
 }

@@ -95,27 +95,34 @@ TEST_F(StackContentLayoutTest, HorizontalStackPlacesChildrenLeftToRight)
     EXPECT_EQ(gap->Bounds(), (Rect { 71, 0, 10, 40 }));
 }
 
-TEST_F(StackContentLayoutTest, Issue11_AnOverfullRowShrinksChildrenWithoutARequestToFit)
+TEST_F(StackContentLayoutTest, Issue11_AnOverfullRowCutsItsLargestChildrenToFit)
 {
     auto stack = std::make_shared<StackLayout>();
     stack->SetOrientation(StackOrientation::Horizontal);
     stack->SetSpacing(0);
-    auto first = MakeLabel(std::string(10, 'a')); // 50 wide
+    auto small = MakeLabel("aaaa"); // 20 wide
     auto gap = MakeBox(10);
-    auto last = MakeLabel(std::string(14, 'b')); // 70 wide
-    first->SetHorizontalOptions(LayoutOptions::CenterAndExpand);
-    for (const auto& child :
-        { std::shared_ptr<View>(first), std::shared_ptr<View>(gap), std::shared_ptr<View>(last) }) {
+    auto wide = MakeLabel(std::string(14, 'b')); // 70 wide
+    auto wider = MakeLabel(std::string(16, 'c')); // 80 wide
+    small->SetHorizontalOptions(LayoutOptions::CenterAndExpand);
+    for (const auto& child : { std::shared_ptr<View>(small), std::shared_ptr<View>(gap),
+             std::shared_ptr<View>(wide), std::shared_ptr<View>(wider) }) {
         stack->Children().Add(child);
     }
 
-    stack->Layout({ 0, 0, 100, 20 });
-    // 30 too many: the two labels give up a quarter each, the requested gap keeps its 10.
-    EXPECT_EQ(first->Bounds(), (Rect { 0, 0, 37.5, 20 }));
-    EXPECT_EQ(gap->Bounds(), (Rect { 37.5, 0, 10, 20 }));
-    EXPECT_EQ(last->Bounds(), (Rect { 47.5, 0, 52.5, 20 }));
+    // 180 wanted, 140 given: the two wide labels come down to 55 each; the small label and
+    // the requested gap keep theirs.
+    stack->Layout({ 0, 0, 140, 20 });
+    EXPECT_EQ(small->Bounds(), (Rect { 0, 0, 20, 20 }));
+    EXPECT_EQ(gap->Bounds(), (Rect { 20, 0, 10, 20 }));
+    EXPECT_EQ(wide->Bounds(), (Rect { 30, 0, 55, 20 }));
+    EXPECT_EQ(wider->Bounds(), (Rect { 85, 0, 55, 20 }));
+    // Only 5 too many: the widest alone gives them up.
+    stack->Layout({ 0, 0, 175, 20 });
+    EXPECT_EQ(wide->Bounds(), (Rect { 30, 0, 70, 20 }));
+    EXPECT_EQ(wider->Bounds(), (Rect { 100, 0, 75, 20 }));
     stack->Layout({ 0, 0, 200, 20 });
-    EXPECT_EQ(last->Bounds(), (Rect { 130, 0, 70, 20 })) << "room to spare: no shrinking";
+    EXPECT_EQ(wider->Bounds(), (Rect { 120, 0, 80, 20 })) << "room to spare: nothing is cut";
 }
 
 TEST_F(StackContentLayoutTest, ContentViewAndFrameWrapTheirContentInPadding)
