@@ -43,11 +43,14 @@ TEST_F(HostLaunchTest, LaunchShowsTheSignInPageInTheWindowOfTheIdiom)
         ASSERT_TRUE(tk::Toolkit::IsInitialized());
         auto& platform = dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current());
         EXPECT_EQ(platform.Idiom(), idiom);
-        QRect available = platform.Window().screen()->availableGeometry();
-        EXPECT_EQ(platform.Window().size(),
-            tk::qt::QtPlatform::WindowSize(idiom).boundedTo(available.size()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.Window()));
-        EXPECT_TRUE(available.contains(platform.Window().frameGeometry()));
+        // The idiom's size, or less where the screen, frame included, is smaller.
+        QRect available = platform.Window().screen()->availableGeometry();
+        QRect outer = platform.Window().frameGeometry();
+        QSize frame = outer.size() - platform.Window().size();
+        EXPECT_EQ(platform.Window().size(),
+            tk::qt::QtPlatform::WindowSize(idiom).boundedTo(available.size() - frame));
+        EXPECT_TRUE(available.contains(outer));
 
         auto* application = dynamic_cast<demo::DemoApplication*>(tk::Application::Current());
         ASSERT_NE(application, nullptr);
