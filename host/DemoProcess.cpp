@@ -8,21 +8,24 @@
 #include "app/ServiceAddress.h"
 #include "host/AppDelegate.h"
 #include "toolkit/application/Application.h"
-#include "toolkit/qt/QtApplication.h"
 
 namespace host {
 
-int DemoProcess::Run(int argc, char** argv, OptionsParser parse, const LaunchedStep& launched)
+DemoProcess::DemoProcess(int& argc, char** argv)
+    : qtApplication_(argc, argv)
 {
-    tk::qt::QtApplication qtApplication(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Dispatch desk"));
+}
+
+int DemoProcess::Run(OptionsParser parse, const LaunchedStep& launched)
+{
     try {
         auto options = parse(QApplication::arguments());
         if (options.ServiceAddress) {
             demo::ServiceAddress::Set(*options.ServiceAddress);
         }
         AppDelegate delegate(options.Idiom);
-        if (!delegate.FinishedLaunching(qtApplication, QApplication::arguments())) {
+        if (!delegate.FinishedLaunching(qtApplication_, QApplication::arguments())) {
             return 1;
         }
         if (launched) {

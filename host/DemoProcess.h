@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "host/HostOptions.h"
+#include "toolkit/qt/QtApplication.h"
 
 namespace host {
 
@@ -16,10 +17,16 @@ public:
     /// Runs from the event loop once the app has launched (its sign-in page is shown).
     using LaunchedStep = std::function<void(const HostOptions& options)>;
 
+    /// Starts Qt; `argc` and `argv` must outlive the process object.
+    DemoProcess(int& argc, char** argv);
+
     /// Reads the command line with `parse`, launches the app with AppDelegate, queues
     /// `launched` (when given) and runs the event loop. Returns the process's exit status; a
     /// failure to start is reported on standard error with status 1.
-    static int Run(int argc, char** argv, OptionsParser parse, const LaunchedStep& launched = {});
+    int Run(OptionsParser parse, const LaunchedStep& launched = {});
+
+private:
+    tk::qt::QtApplication qtApplication_;
 };
 
 } // namespace host

@@ -10,15 +10,15 @@
 
 int main(int argc, char** argv)
 {
-    return host::DemoProcess::Run(
-        argc, argv, host::HostOptions::ParseTour, [](const host::HostOptions& options) {
-            try {
-                host::Tour(*options.TourFolder).Run();
-                std::printf("The tour saved its pictures in %s\n", qPrintable(*options.TourFolder));
-                QApplication::exit(0);
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "The tour stopped at %s\n", error.what());
-                QApplication::exit(1);
-            }
-        });
+    host::DemoProcess process(argc, argv);
+    return process.Run(host::HostOptions::ParseTour, [](const host::HostOptions& options) {
+        try {
+            host::Tour(*options.TourFolder).Run();
+            std::printf("The tour saved its pictures in %s\n", qPrintable(*options.TourFolder));
+            QApplication::exit(0);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The tour stopped at %s\n", error.what());
+            QApplication::exit(1);
+        }
+    });
 }

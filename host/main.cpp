@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv)
 {
-    return host::DemoProcess::Run(argc, argv, host::HostOptions::Parse);
+    host::DemoProcess process(argc, argv);
+    return process.Run(host::HostOptions::Parse);
 }
