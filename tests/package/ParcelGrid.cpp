@@ -20,6 +20,8 @@
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
+#include "toolkit/lists/Cell.h"
+#include "toolkit/lists/ListView.h"
 #include "toolkit/views/Label.h"
 
 RGK_DECLARE_RESOURCE_MODULE(parcels);
@@ -68,7 +70,7 @@ std::shared_ptr<grid::GridColumn> MakeColumn(const std::string& header, const st
 }
 
 /// The texts of the labels in the tree under `element`, each with its top edge in the
-/// coordinates of the tree's root.
+/// coordinates of the tree's root. Rows are cells placed in a list's scrolled content.
 void CollectLabels(
     const tk::Element& element, double top, std::vector<std::pair<double, std::string>>& labels)
 {
@@ -77,6 +79,11 @@ void CollectLabels(
         if (const auto* label = dynamic_cast<const tk::Label*>(visual); label && label->Text()) {
             labels.emplace_back(top, *label->Text());
         }
+        if (const auto* list = dynamic_cast<const tk::ListView*>(visual)) {
+            top -= list->ScrollY();
+        }
+    } else if (const auto* cell = dynamic_cast<const tk::Cell*>(&element)) {
+        top += cell->RowBounds().Y;
     }
     for (const auto& child : element.LogicalChildren()) {
         CollectLabels(*child, top, labels);
@@ -90,6 +97,7 @@ std::vector<std::string> ShownTrackingNumbers(grid::RecordGrid& grid)
     grid.Layout({ 0, 0, 400, 600 });
     std::vector<std::pair<double, std::string>> labels;
     CollectLabels(grid, 0, labels);
+    // Labels of one row share a top edge; the tree's order keeps the columns apart.
     std::stable_sort(labels.begin(), labels.end(),
         [](const auto& left, const auto& right) { return left.first < right.first; });
     std::vector<std::string> shown;
