@@ -25,3 +25,6 @@ run_step("configure the consumer" ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}
   "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
 run_step("build the consumer" ${CMAKE_COMMAND} --build ${consumer_build})
 run_step("run the consumer" ${consumer_build}/parcel_grid)
+if(EXISTS ${consumer_build}/qt_platform_start)
+  run_step("start the Qt platform" ${consumer_build}/qt_platform_start)
+endif()
