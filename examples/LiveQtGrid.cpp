@@ -83,7 +83,7 @@ public:
         for (int i = 0; i < ChangingRows; ++i) {
             const auto& reading = *readings->ItemAt(i).As<std::shared_ptr<Reading>>();
             examples::Row expected { reading.Sensor, std::to_string(reading.Value) };
-            if (rows.size() <= static_cast<std::size_t>(i + 1) || rows[i + 1] != expected) {
+            if (rows.size() <= static_cast<std::size_t>(i) + 1 || rows[i + 1] != expected) {
                 std::fprintf(
                     stderr, "row %d does not show %s\n", i, examples::Line(expected).c_str());
                 return false;

@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 /// Starts `program` and returns the seconds until it reports its first paint; waits for it to
