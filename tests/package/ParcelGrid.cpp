@@ -112,6 +112,7 @@ std::vector<std::string> ShownTrackingNumbers(grid::RecordGrid& grid)
 std::vector<std::string> TrackingNumbers(const std::vector<std::shared_ptr<Parcel>>& parcels)
 {
     std::vector<std::string> numbers;
+    numbers.reserve(parcels.size());
     for (const auto& parcel : parcels) {
         numbers.push_back(parcel->Tracking);
     }
