@@ -8,6 +8,16 @@ namespace host {
 
 HostOptions HostOptions::Parse(const QStringList& arguments)
 {
+    return Parse(arguments, false);
+}
+
+HostOptions HostOptions::ParseTour(const QStringList& arguments)
+{
+    return Parse(arguments, true);
+}
+
+HostOptions HostOptions::Parse(const QStringList& arguments, bool withTourFolder)
+{
     QCommandLineParser parser;
     QCommandLineOption idiom(QStringLiteral("idiom"),
         QStringLiteral("The device the window imitates: phone or tablet."), QStringLiteral("idiom"),
@@ -15,11 +25,7 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("Same as --idiom tablet."));
     QCommandLineOption service(QStringLiteral("service"),
         QStringLiteral("Base address of the dispatch service."), QStringLiteral("url"));
-    QCommandLineOption tour(QStringLiteral("tour"),
-        QStringLiteral("Walk the demo's road by itself, save a picture of each step into the "
-                       "folder, and exit."),
-        QStringLiteral("dir"));
-    parser.addOptions({ idiom, tablet, service, tour });
+    parser.addOptions({ idiom, tablet, service });
     if (!parser.parse(arguments)) {
         throw tk::ArgumentError(parser.errorText().toStdString());
     }
@@ -34,8 +40,14 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     if (parser.isSet(service)) {
         options.ServiceAddress = parser.value(service).toStdString();
     }
-    if (parser.isSet(tour)) {
-        options.TourFolder = parser.value(tour);
+    auto positional = parser.positionalArguments();
+    if (withTourFolder) {
+        if (positional.size() != 1) {
+            throw tk::ArgumentError("Name one folder for the tour's pictures.");
+        }
+        options.TourFolder = positional.front();
+    } else if (!positional.isEmpty()) {
+        throw tk::ArgumentError("Unexpected argument '" + positional.front().toStdString() + "'.");
     }
     return options;
 }

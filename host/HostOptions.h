@@ -1,5 +1,5 @@
 // HostOptions: what the demo's command line chooses: the device idiom the window imitates,
-// the address of the dispatch service and, for a tour, the folder of its pictures.
+// the address of the dispatch service and, for the tour program, the folder of its pictures.
 #pragma once
 
 #include <optional>
@@ -15,12 +15,18 @@ struct HostOptions {
     tk::TargetIdiom Idiom = tk::TargetIdiom::Phone;
     /// The service's base address; nothing keeps the app's own default.
     std::optional<std::string> ServiceAddress;
-    /// Where a tour of the demo saves its pictures; nothing runs the demo for a person.
+    /// Where the tour saves its pictures; set only by ParseTour.
     std::optional<QString> TourFolder;
 
-    /// Reads `--idiom phone|tablet` (or `--tablet`), `--service URL` and `--tour DIR`. Throws
-    /// tk::ArgumentError naming what is wrong.
+    /// The demo's command line: `--idiom phone|tablet` (or `--tablet`) and `--service URL`.
+    /// Throws tk::ArgumentError naming what is wrong.
     static HostOptions Parse(const QStringList& arguments);
+    /// The tour program's command line: the demo's options and the folder for the pictures,
+    /// `[options] DIR`. Throws tk::ArgumentError naming what is wrong.
+    static HostOptions ParseTour(const QStringList& arguments);
+
+private:
+    static HostOptions Parse(const QStringList& arguments, bool withTourFolder);
 };
 
 } // namespace host

@@ -2,7 +2,7 @@
 
 #include "service/AnswerWriter.h"
 #include "service/ManifestQuery.h"
-#include "toolkit/EmbeddedResources.h"
+#include "service/SeedFiles.h"
 
 #include <cstdint>
 #include <iostream>
@@ -11,8 +11,6 @@
 
 #include <boost/json.hpp>
 #include <httplib.h>
-
-RGK_DECLARE_RESOURCE_MODULE(service);
 
 namespace demo::service {
 
@@ -100,8 +98,7 @@ std::optional<std::string_view> StatusOf(const ManifestQuery& query)
 } // namespace
 
 DemoService::DemoService(const std::filesystem::path& databasePath)
-    : store_(databasePath,
-        tk::EmbeddedResources::GetText(RGK_RESOURCE_MODULE(service), "access-codes.csv"))
+    : store_(databasePath, SeedFiles::Get("access-codes.csv"))
     , server_(std::make_unique<httplib::Server>())
 {
     server_->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };

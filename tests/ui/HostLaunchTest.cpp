@@ -119,6 +119,17 @@ TEST(HostOptionsTest, TheCommandLinePicksIdiomAndService)
     EXPECT_THROW(HostOptions::Parse({ "demo", "--idiom", "watch" }), tk::ArgumentError);
     EXPECT_THROW(HostOptions::Parse({ "demo", "--colour" }), tk::ArgumentError);
     EXPECT_THROW(HostOptions::Parse({ "demo", "--service" }), tk::ArgumentError);
+    EXPECT_THROW(HostOptions::Parse({ "demo", "pictures" }), tk::ArgumentError);
+}
+
+TEST(HostOptionsTest, TheTourNeedsExactlyOneFolder)
+{
+    auto options = HostOptions::ParseTour({ "tour", "--tablet", "pictures" });
+    EXPECT_EQ(options.TourFolder, QStringLiteral("pictures"));
+    EXPECT_EQ(options.Idiom, tk::TargetIdiom::Tablet);
+    EXPECT_FALSE(HostOptions::Parse({ "demo" }).TourFolder);
+    EXPECT_THROW(HostOptions::ParseTour({ "tour" }), tk::ArgumentError);
+    EXPECT_THROW(HostOptions::ParseTour({ "tour", "one", "two" }), tk::ArgumentError);
 }
 
 } // namespace

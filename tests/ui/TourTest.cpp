@@ -1,4 +1,4 @@
-// The demo's tour as `dispatch_demo --tour DIR` runs it, against the demo service on loopback:
+// The demo's tour as `dispatch_tour DIR` runs it, against the demo service on loopback:
 // it walks to the end and leaves one real picture of the window per step; without the service
 // it stops and names the step that could not be done.
 #include <set>
