@@ -390,20 +390,18 @@ std::optional<std::string> DispatchStore::FindDispatcher(std::string_view access
     return found;
 }
 
-std::vector<ParcelRow> DispatchStore::AllParcels() const
+void DispatchStore::AllParcels(const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
         std::string("SELECT ").append(ParcelColumns).append("ORDER BY p.tracking"));
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<ParcelRow> DispatchStore::ParcelsOnManifest(
-    std::string_view manifest, std::optional<std::string_view> status) const
+void DispatchStore::ParcelsOnManifest(std::string_view manifest,
+    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -415,15 +413,13 @@ std::vector<ParcelRow> DispatchStore::ParcelsOnManifest(
     if (status) {
         rows.Bind(2, *status);
     }
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<ParcelRow> DispatchStore::ParcelsAtStop(
-    std::string_view manifest, std::int32_t stop, std::optional<std::string_view> status) const
+void DispatchStore::ParcelsAtStop(std::string_view manifest, std::int32_t stop,
+    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -435,27 +431,23 @@ std::vector<ParcelRow> DispatchStore::ParcelsAtStop(
     if (status) {
         rows.Bind(3, *status);
     }
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<InstructionRow> DispatchStore::AllInstructions() const
+void DispatchStore::AllInstructions(const Visitor<InstructionRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
         std::string("SELECT ").append(InstructionColumns).append("ORDER BY i.manifest, i.stop_no"));
-    std::vector<InstructionRow> result;
     while (rows.Step()) {
-        result.push_back(ReadInstruction(rows));
+        visit(ReadInstruction(rows));
     }
-    return result;
 }
 
-std::vector<InstructionRow> DispatchStore::InstructionsForStop(
-    std::string_view manifest, std::int32_t stop) const
+void DispatchStore::InstructionsForStop(
+    std::string_view manifest, std::int32_t stop, const Visitor<InstructionRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -463,14 +455,13 @@ std::vector<InstructionRow> DispatchStore::InstructionsForStop(
             .append(InstructionColumns)
             .append("WHERE i.manifest = ?1 AND i.stop_no = ?2"));
     rows.Bind(1, manifest).Bind(2, stop);
-    std::vector<InstructionRow> result;
     while (rows.Step()) {
-        result.push_back(ReadInstruction(rows));
+        visit(ReadInstruction(rows));
     }
-    return result;
 }
 
-std::vector<NoteRow> DispatchStore::NotesForStop(std::string_view manifest, std::int32_t stop) const
+void DispatchStore::NotesForStop(
+    std::string_view manifest, std::int32_t stop, const Visitor<NoteRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -478,11 +469,9 @@ std::vector<NoteRow> DispatchStore::NotesForStop(std::string_view manifest, std:
         "?2 "
         "ORDER BY noted_at IS NULL, noted_at, id");
     rows.Bind(1, manifest).Bind(2, stop);
-    std::vector<NoteRow> result;
     while (rows.Step()) {
-        result.push_back({ rows.Text(0), rows.Int(1), rows.Text(2), rows.OptionalText(3) });
+        visit({ rows.Text(0), rows.Int(1), rows.Text(2), rows.OptionalText(3) });
     }
-    return result;
 }
 
 } // namespace demo::service
