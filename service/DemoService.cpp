@@ -283,6 +283,8 @@ void DemoService::Run()
 {
     runStarted_ = true;
     server_->listen_after_bind();
+    // On the serving thread, so the connections end before Run() returns to its caller.
+    server_->Shutdown();
     runFinished_ = true;
 }
 
@@ -306,7 +308,6 @@ void DemoService::Stop()
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
         thread_.join();
     }
-    server_->Shutdown();
 }
 
 } // namespace demo::service

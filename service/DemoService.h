@@ -38,7 +38,8 @@ public:
     /// Binds 127.0.0.1 at `port` (0: any free port) and returns the bound port. Throws when
     /// the port cannot be bound.
     int Bind(int port);
-    /// Serves on the calling thread until Stop(). Call after Bind().
+    /// Serves on the calling thread until Stop(), and closes every connection before it
+    /// returns. Call after Bind().
     void Run();
     /// Bind() and Run() on a thread of the service's own; returns the bound port.
     int Start(int port = 0);

@@ -21,6 +21,7 @@
 #include <httplib.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -117,6 +118,51 @@ TEST_F(DemoServiceExchange, EverySeedCodeSignsInAndOthersAreRefused)
     }
     // Bytes that are not UTF-8 make the body unreadable for the service: a failure, not a refusal.
     EXPECT_THROW(SignIn("harbour-\xff"), ExchangeError);
+}
+
+// PBKDF2 pads a short key with zeros, so a right code followed by NULs used to sign in.
+TEST_F(DemoServiceExchange, Issue10_CodesWithControlCharactersOrOverlongAreRefused)
+{
+    httplib::Client client("127.0.0.1", running_->Service().Port());
+    const auto answer = [&client](const std::string& jsonCode) {
+        const auto result = client.Post(
+            "/api/signin", R"({"accessCode":")" + jsonCode + R"("})", "application/json");
+        return result && result->status == 200 ? result->body : std::string("no answer");
+    };
+    const std::string code = SeedAccessCodes().at(0).Code;
+    const std::string accepted = answer(code);
+    ASSERT_EQ(accepted, R"({"d":")" + SeedAccessCodes().at(0).Name + R"("})");
+    const std::string refused = R"({"d":"ACCESS DENIED"})";
+    const std::string variants[] = { code + R"(\u0000)", code + R"(\u0000\u0000\u0000)",
+        R"(\u0000)" + code, code + R"(\t)", code + R"(\n)", code + R"(\u007f)", code + R"(\u0085)",
+        code + std::string(80 - code.size(), 'x') };
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant);
+        EXPECT_EQ(answer(variant), refused);
+    }
+    EXPECT_EQ(answer(code), accepted);
+}
+
+// The stored code length takes part in the check: a row whose length disagrees never matches.
+TEST(DemoServiceSignIn, Issue10_TheStoredCodeLengthIsPartOfTheCheck)
+{
+    RunningService running;
+    running.Start();
+    const AccessCode first = SeedAccessCodes().at(0);
+    ASSERT_EQ(SignIn(first.Code).Outcome, SignInOutcome::Accepted);
+    EXPECT_EQ(
+        Count(running.DatabasePath(), "SELECT count(*) FROM dispatcher WHERE code_length IS NULL"),
+        0);
+
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(running.DatabasePath().c_str(), &connection), SQLITE_OK);
+    const std::string tamper = "UPDATE dispatcher SET code_length = code_length + 1 "
+                               "WHERE display_name = '"
+        + first.Name + "'";
+    EXPECT_EQ(sqlite3_exec(connection, tamper.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+    EXPECT_EQ(SignIn(first.Code).Outcome, SignInOutcome::Refused);
+    EXPECT_EQ(SignIn(SeedAccessCodes().at(1).Code).Outcome, SignInOutcome::Accepted);
 }
 
 TEST_F(DemoServiceExchange, TheDatabaseHoldsNoAccessCodeInTheClear)
