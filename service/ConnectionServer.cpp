@@ -208,6 +208,12 @@ ConnectionServer::~ConnectionServer()
     close(poller_);
 }
 
+void ConnectionServer::WidenBacklog()
+{
+    // Listening again on a listening socket only changes its backlog.
+    ::listen(svr_sock_, SOMAXCONN);
+}
+
 void ConnectionServer::Shutdown()
 {
     std::lock_guard serialised(shutdownMutex_);

@@ -46,6 +46,10 @@ public:
     ConnectionServer(const ConnectionServer&) = delete;
     ConnectionServer& operator=(const ConnectionServer&) = delete;
 
+    /// Lets the bound socket queue as many connection attempts as the system allows (the
+    /// library asks for five), so a burst of clients is not made to retry a second later.
+    void WidenBacklog();
+
     /// Ends the poller and the workers and closes every connection; a socket the accept loop
     /// still hands on is closed at once. Call after stop(); safe more than once and from any
     /// thread.

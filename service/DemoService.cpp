@@ -276,6 +276,7 @@ int DemoService::Bind(int port)
     } else {
         port_ = port;
     }
+    server_->WidenBacklog();
     return port_;
 }
 

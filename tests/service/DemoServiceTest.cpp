@@ -7,6 +7,7 @@
 #include "app/SignInExchange.h"
 #include "tests/service/DatabaseProbe.h"
 #include "tests/service/RunningService.h"
+#include "tests/service/ServiceProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace demo {
 namespace {
@@ -377,86 +373,6 @@ TEST_F(DemoServiceExchange, BadRequestsGetAClientErrorWithAMessageAndTheServiceC
         JsonRecordReader::Read<StatusRecord>(DataService::JsonCleanup(good->body)).empty());
 }
 
-/// The executable, run as a child process: first line names the port, signals stop it cleanly.
-class ServiceProcess {
-public:
-    explicit ServiceProcess(const std::filesystem::path& database)
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            throw std::runtime_error("no pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        const std::string path = DEMO_SERVICE_EXECUTABLE;
-        const std::string db = database.string();
-        std::vector<char*> argv { const_cast<char*>(path.c_str()), const_cast<char*>("--port"),
-            const_cast<char*>("0"), const_cast<char*>("--db"), const_cast<char*>(db.c_str()),
-            nullptr };
-        const int spawned
-            = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        output_ = pipeEnds[0];
-        if (spawned != 0) {
-            close(output_);
-            throw std::runtime_error("cannot start " + path);
-        }
-    }
-    ~ServiceProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(output_);
-    }
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    /// The first line the service prints, waiting at most `timeout`.
-    std::string FirstLine(std::chrono::milliseconds timeout)
-    {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (
-            line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready { output_, POLLIN, 0 };
-            if (poll(&ready, 1, 50) > 0) {
-                char buffer[256];
-                const auto count = read(output_, buffer, sizeof buffer);
-                if (count <= 0) {
-                    break;
-                }
-                line.append(buffer, static_cast<std::size_t>(count));
-            }
-        }
-        return line.substr(0, line.find('\n'));
-    }
-
-    /// Sends `signal` and returns the exit status, or -1 when the process did not end in time.
-    int Stop(int signal, std::chrono::milliseconds timeout)
-    {
-        kill(pid_, signal);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int output_ = -1;
-};
-
 TEST(DemoServiceExecutable, PrintsItsPortServesAndStopsCleanlyOnEitherSignal)
 {
     testing::TemporaryFolder folder;
@@ -465,7 +381,7 @@ TEST(DemoServiceExecutable, PrintsItsPortServesAndStopsCleanlyOnEitherSignal)
     int parcels = 0;
     for (const int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
-        ServiceProcess process(database);
+        testing::ServiceProcess process(DEMO_SERVICE_EXECUTABLE, database);
         const std::string line = process.FirstLine(std::chrono::seconds(20));
         ASSERT_TRUE(line.starts_with("listening on 127.0.0.1:")) << line;
         ServiceAddress::Set("http://" + line.substr(std::string("listening on ").size()));
