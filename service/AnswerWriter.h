@@ -20,7 +20,7 @@ public:
     static constexpr std::string_view Prefix = ")]}',\n";
     static constexpr std::string_view RefusalText = "ACCESS DENIED";
     /// How much of an answer is gathered before it is handed on.
-    static constexpr std::size_t PartBytes = 32 * 1024;
+    static constexpr std::size_t PartBytes = std::size_t { 32 } * 1024;
 
     /// Takes each part of the answer in order; false when the part could not be delivered.
     using Output = std::function<bool(std::string_view part)>;

@@ -358,7 +358,7 @@ bool ConnectionServer::Receive(Connection& connection)
 {
     // Whole header block and body, with room for the line ends around them.
     const std::size_t cap = limits_.MaxHeaderBytes + limits_.MaxBodyBytes + 4;
-    std::array<char, 16 * 1024> chunk {};
+    std::array<char, std::size_t { 16 } * 1024> chunk {};
     while (connection.Buffer.size() - connection.Consumed < cap) {
         const ssize_t count = ::recv(connection.Socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (count > 0) {

@@ -35,10 +35,10 @@ public:
         /// Open connections at most; beyond them the longest idle ones are closed first.
         std::size_t MaxConnections = 2048;
         /// A request whose headers exceed this is refused with the connection.
-        std::size_t MaxHeaderBytes = 16 * 1024;
+        std::size_t MaxHeaderBytes = std::size_t { 16 } * 1024;
         /// A request whose body is announced above this goes to a worker at once, which
         /// refuses it without reading it.
-        std::size_t MaxBodyBytes = 64 * 1024;
+        std::size_t MaxBodyBytes = std::size_t { 64 } * 1024;
     };
 
     explicit ConnectionServer(const Limits& limits);

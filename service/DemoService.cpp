@@ -23,7 +23,7 @@ namespace {
 constexpr const char* JsonType = "application/json; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
 constexpr const char* Host = "127.0.0.1";
-constexpr std::size_t MaxRequestBytes = 64 * 1024;
+constexpr std::size_t MaxRequestBytes = std::size_t { 64 } * 1024;
 // Connections wait for their requests in the poller, so the workers only answer: a few
 // beyond the cores keep them busy while others wait on SQLite or on a slow reader.
 constexpr ConnectionServer::Limits ServerLimits {
@@ -32,7 +32,7 @@ constexpr ConnectionServer::Limits ServerLimits {
     .IdleLimit = std::chrono::milliseconds(5000),
     .RequestsPerConnection = 1000,
     .MaxConnections = 2048,
-    .MaxHeaderBytes = 16 * 1024,
+    .MaxHeaderBytes = std::size_t { 16 } * 1024,
     .MaxBodyBytes = MaxRequestBytes,
 };
 

@@ -144,6 +144,7 @@ inline PageLoadResult RunResultsPages(ServiceProcess& service, int port,
         }
     });
     std::vector<std::thread> clients;
+    clients.reserve(static_cast<std::size_t>(connections));
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);

@@ -26,6 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+constexpr int SlowClients = 64;
+constexpr int IdleConnections = 400;
+constexpr int BusyConnections = 64;
+constexpr int Requests = 20'000;
+constexpr auto TimeBudget = std::chrono::seconds(90);
+
 /// A loopback connection the test writes to by hand, byte by byte if it likes.
 class RawConnection {
 public:
@@ -98,8 +104,6 @@ std::string Search(httplib::Client& client, const std::string& manifest)
 
 TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnections)
 {
-    constexpr int SlowClients = 64;
-    constexpr int IdleConnections = 400;
     AllowDescriptors(4096);
     testing::RunningService running;
     running.Start();
@@ -165,9 +169,6 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
 
 TEST(ServiceLatency, Issue10_TwentyThousandRequestsOverSixtyFourConnections)
 {
-    constexpr int Connections = 64;
-    constexpr int Requests = 20'000;
-    constexpr auto TimeBudget = std::chrono::seconds(90);
     AllowDescriptors(4096);
     testing::RunningService running;
     running.Start();
@@ -189,9 +190,10 @@ TEST(ServiceLatency, Issue10_TwentyThousandRequestsOverSixtyFourConnections)
     std::atomic<int> next { 0 };
     std::atomic<int> failed { 0 };
     std::atomic<int> wrong { 0 };
-    std::vector<std::vector<double>> latencies(Connections);
+    std::vector<std::vector<double>> latencies(BusyConnections);
     std::vector<std::thread> threads;
-    for (int c = 0; c < Connections; ++c) {
+    threads.reserve(BusyConnections);
+    for (int c = 0; c < BusyConnections; ++c) {
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);

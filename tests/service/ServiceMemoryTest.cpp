@@ -11,7 +11,7 @@
 namespace demo {
 namespace {
 
-constexpr std::size_t MegaByte = 1024 * 1024;
+constexpr std::size_t MegaByte = std::size_t { 1024 } * 1024;
 
 TEST(ServiceMemory, Issue13_ResultsPagesOfALargeRouteKeepTheServiceUnder150MB)
 {
