@@ -195,6 +195,10 @@ ConnectionServer::ConnectionServer(const Limits& limits)
     wake.data.fd = wakeUp_;
     epoll_ctl(poller_, EPOLL_CTL_ADD, wakeUp_, &wake);
     new_task_queue = [] { return new ImmediateTasks; };
+    // Only for the Keep-Alive header the library writes: the limits themselves are kept here.
+    set_keep_alive_max_count(limits_.RequestsPerConnection);
+    set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(limits_.IdleLimit).count());
     pollThread_ = std::thread([this] { Poll(); });
     for (std::size_t i = 0; i < std::max<std::size_t>(1, limits_.Workers); ++i) {
         workers_.emplace_back([this] { Work(); });
