@@ -95,6 +95,13 @@ void AllowDescriptors(rlim_t wanted)
     }
 }
 
+/// A connect only counts once the service accepted it: paced so that a short listen backlog
+/// does not leave connections waiting in the kernel, where they would cost the service nothing.
+void PaceConnects()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
 std::string Search(httplib::Client& client, const std::string& manifest)
 {
     const auto answer = client.Post(
@@ -116,6 +123,7 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
     for (int i = 0; i < IdleConnections; ++i) {
         idle.push_back(std::make_unique<RawConnection>(port));
         ASSERT_TRUE(idle.back()->Connected());
+        PaceConnects();
     }
     // Slow clients send a well-formed search one byte a second; it would take them minutes.
     const std::string request = "POST /api/parcels/search HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -125,6 +133,7 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
     for (int i = 0; i < SlowClients; ++i) {
         slow.push_back(std::make_unique<RawConnection>(port));
         ASSERT_TRUE(slow.back()->Connected());
+        PaceConnects();
     }
     std::atomic<bool> dripping { true };
     std::thread dripper([&] {
