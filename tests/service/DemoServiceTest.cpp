@@ -373,6 +373,24 @@ TEST_F(DemoServiceExchange, BadRequestsGetAClientErrorWithAMessageAndTheServiceC
         JsonRecordReader::Read<StatusRecord>(DataService::JsonCleanup(good->body)).empty());
 }
 
+TEST(DemoServiceExecutable, SeedsTheAccessCodesItIsGivenInPlaceOfTheBuiltInOnes)
+{
+    testing::TemporaryFolder folder;
+    const auto codes = folder.Path() / "codes.csv";
+    std::ofstream(codes) << "code,display_name\nquay-1234,Ada Quayle\n";
+    testing::ServiceProcess process(DEMO_SERVICE_EXECUTABLE, folder.Path() / "dispatch.sqlite3",
+        { "--access-codes", codes.string() });
+    const int port = process.Port(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ServiceAddress::Set("http://127.0.0.1:" + std::to_string(port));
+    const SignInAnswer answer = SignIn("quay-1234");
+    EXPECT_EQ(answer.Outcome, SignInOutcome::Accepted);
+    EXPECT_EQ(answer.Name, "Ada Quayle");
+    EXPECT_EQ(SignIn(SeedAccessCodes().at(0).Code).Outcome, SignInOutcome::Refused);
+    EXPECT_EQ(process.Stop(SIGTERM, std::chrono::seconds(10)), 0);
+    ServiceAddress::Set("");
+}
+
 TEST(DemoServiceExecutable, PrintsItsPortServesAndStopsCleanlyOnEitherSignal)
 {
     testing::TemporaryFolder folder;

@@ -21,7 +21,9 @@ namespace demo::testing {
 
 class ServiceProcess {
 public:
-    ServiceProcess(const std::string& executable, const std::filesystem::path& database)
+    /// Starts `executable` on a free port over `database`, with `options` added.
+    ServiceProcess(const std::string& executable, const std::filesystem::path& database,
+        std::vector<std::string> options = {})
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
@@ -34,7 +36,11 @@ public:
         const std::string db = database.string();
         std::vector<char*> argv { const_cast<char*>(executable.c_str()),
             const_cast<char*>("--port"), const_cast<char*>("0"), const_cast<char*>("--db"),
-            const_cast<char*>(db.c_str()), nullptr };
+            const_cast<char*>(db.c_str()) };
+        for (auto& option : options) {
+            argv.push_back(option.data());
+        }
+        argv.push_back(nullptr);
         const int spawned
             = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
