@@ -350,7 +350,8 @@ TEST_F(DemoServiceExchange, BadRequestsGetAClientErrorWithAMessageAndTheServiceC
         { "/api/stops/notes", R"({"query":"MAN104","stop":1.5})", 400 },
         { "/api/stops/notes", R"({"query":"MAN104","stop":4294967296})", 400 },
         { "/api/stops/instructions", R"({"query":"MAN104","stop":-2147483649})", 400 },
-        { "/api/parcels/search", "{\"query\":\"" + std::string(100 * 1024, 'M') + "\"}", 413 },
+        { "/api/parcels/search",
+            R"({"query":")" + std::string(std::size_t { 100 } * 1024, 'M') + R"("})", 413 },
     };
     httplib::Client client("127.0.0.1", running_->Service().Port());
     for (const Case& c : cases) {
