@@ -18,6 +18,23 @@ std::string AccessCodeHash::NewSalt()
     return salt;
 }
 
+bool AccessCodeHash::IsAcceptable(std::string_view code)
+{
+    if (code.empty() || code.size() > MaxCodeBytes) {
+        return false;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(code[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < code.size()
+            && static_cast<unsigned char>(code[i + 1]) >= 0x80
+            && static_cast<unsigned char>(code[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string AccessCodeHash::Compute(
     std::string_view code, std::string_view salt, std::int32_t iterations)
 {

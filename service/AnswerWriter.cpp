@@ -9,21 +9,6 @@ namespace {
 constexpr std::string_view ManifestMember = "Manifest";
 constexpr std::string_view StopMember = "StopNumber";
 
-template <typename Row, typename Fill>
-std::string DataAnswer(const std::vector<Row>& rows, Fill fill)
-{
-    boost::json::array list;
-    list.reserve(rows.size());
-    for (const auto& row : rows) {
-        boost::json::object record;
-        fill(record, row);
-        list.emplace_back(std::move(record));
-    }
-    std::string answer(AnswerWriter::Prefix);
-    answer += boost::json::serialize(list);
-    return answer;
-}
-
 void SetOptional(
     boost::json::object& record, std::string_view name, const std::optional<std::string>& value)
 {
@@ -34,66 +19,105 @@ void SetOptional(
 
 } // namespace
 
+AnswerWriter::OutputClosed::OutputClosed()
+    : std::runtime_error("The answer's receiver is gone.")
+{
+}
+
 std::string AnswerWriter::SignIn(std::string_view nameOrRefusal)
 {
     return boost::json::serialize(boost::json::object { { "d", nameOrRefusal } });
 }
 
-std::string AnswerWriter::Slots(const std::vector<ParcelRow>& parcels)
+AnswerWriter::AnswerWriter(Output output)
+    : output_(std::move(output))
 {
-    return DataAnswer(parcels, [](boost::json::object& record, const ParcelRow& parcel) {
-        record[ManifestMember] = parcel.Manifest;
-        record[StopMember] = parcel.StopNumber;
-        record["Date1"] = parcel.WindowStart;
-        record["Text2"] = parcel.Recipient;
-    });
+    buffer_.reserve(PartBytes + 1024);
+    buffer_ += Prefix;
+    buffer_ += '[';
 }
 
-std::string AnswerWriter::Statuses(const std::vector<ParcelRow>& parcels)
+void AnswerWriter::Slot(const ParcelRow& parcel)
 {
-    return DataAnswer(parcels, [](boost::json::object& record, const ParcelRow& parcel) {
-        record[ManifestMember] = parcel.Manifest;
-        record["Text2"] = parcel.Recipient;
-        record["Text3"] = parcel.Tracking;
-        record["Text4"] = parcel.Address;
-        SetOptional(record, "OptionalDate1", parcel.OutAt);
-        record["ValueText"] = parcel.DeclaredValue;
-        SetOptional(record, "OptionalDate2", parcel.DeliveredAt);
-        record["StatusCode"] = parcel.Status;
-    });
+    boost::json::object record;
+    record[ManifestMember] = parcel.Manifest;
+    record[StopMember] = parcel.StopNumber;
+    record["Date1"] = parcel.WindowStart;
+    record["Text2"] = parcel.Recipient;
+    Append(boost::json::serialize(record));
 }
 
-std::string AnswerWriter::Consignments(const std::vector<ParcelRow>& parcels)
+void AnswerWriter::Status(const ParcelRow& parcel)
 {
-    return DataAnswer(parcels, [](boost::json::object& record, const ParcelRow& parcel) {
-        record[ManifestMember] = parcel.Manifest;
-        record[StopMember] = parcel.StopNumber;
-        record["Text2"] = parcel.Tracking;
-        record["Date1"] = parcel.BookedAt;
-    });
+    boost::json::object record;
+    record[ManifestMember] = parcel.Manifest;
+    record["Text2"] = parcel.Recipient;
+    record["Text3"] = parcel.Tracking;
+    record["Text4"] = parcel.Address;
+    SetOptional(record, "OptionalDate1", parcel.OutAt);
+    record["ValueText"] = parcel.DeclaredValue;
+    SetOptional(record, "OptionalDate2", parcel.DeliveredAt);
+    record["StatusCode"] = parcel.Status;
+    Append(boost::json::serialize(record));
 }
 
-std::string AnswerWriter::Instructions(const std::vector<InstructionRow>& instructions)
+void AnswerWriter::Consignment(const ParcelRow& parcel)
 {
-    return DataAnswer(instructions, [](boost::json::object& record, const InstructionRow& row) {
-        record[ManifestMember] = row.Manifest;
-        record["Text2"] = row.Address;
-        record["Text3"] = row.Contact;
-        record["Text4"] = row.Phone;
-        record["Text5"] = row.SafePlace;
-        record["Text6"] = row.AccessNote;
-        record["Text7"] = row.Driver;
-    });
+    boost::json::object record;
+    record[ManifestMember] = parcel.Manifest;
+    record[StopMember] = parcel.StopNumber;
+    record["Text2"] = parcel.Tracking;
+    record["Date1"] = parcel.BookedAt;
+    Append(boost::json::serialize(record));
 }
 
-std::string AnswerWriter::Notes(const std::vector<NoteRow>& notes)
+void AnswerWriter::Instruction(const InstructionRow& instruction)
 {
-    return DataAnswer(notes, [](boost::json::object& record, const NoteRow& note) {
-        record[ManifestMember] = note.Manifest;
-        record[StopMember] = note.StopNumber;
-        record["Text2"] = note.Note;
-        SetOptional(record, "OptionalDate1", note.NotedAt);
-    });
+    boost::json::object record;
+    record[ManifestMember] = instruction.Manifest;
+    record["Text2"] = instruction.Address;
+    record["Text3"] = instruction.Contact;
+    record["Text4"] = instruction.Phone;
+    record["Text5"] = instruction.SafePlace;
+    record["Text6"] = instruction.AccessNote;
+    record["Text7"] = instruction.Driver;
+    Append(boost::json::serialize(record));
+}
+
+void AnswerWriter::Note(const NoteRow& note)
+{
+    boost::json::object record;
+    record[ManifestMember] = note.Manifest;
+    record[StopMember] = note.StopNumber;
+    record["Text2"] = note.Note;
+    SetOptional(record, "OptionalDate1", note.NotedAt);
+    Append(boost::json::serialize(record));
+}
+
+void AnswerWriter::Finish()
+{
+    buffer_ += ']';
+    Flush();
+}
+
+void AnswerWriter::Append(std::string_view record)
+{
+    if (!empty_) {
+        buffer_ += ',';
+    }
+    empty_ = false;
+    buffer_ += record;
+    if (buffer_.size() >= PartBytes) {
+        Flush();
+    }
+}
+
+void AnswerWriter::Flush()
+{
+    if (!output_(buffer_)) {
+        throw OutputClosed();
+    }
+    buffer_.clear();
 }
 
 } // namespace demo::service

@@ -4,7 +4,9 @@
 #include "service/ManifestQuery.h"
 #include "service/SeedFiles.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -19,10 +21,18 @@ namespace {
 constexpr const char* JsonType = "application/json; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
 constexpr const char* Host = "127.0.0.1";
-// Each keep-alive connection holds a worker while it is open.
-constexpr std::size_t WorkerThreads = 48;
-constexpr std::size_t MaxRequestBytes = 64 * 1024;
-constexpr std::size_t MaxRequestsPerConnection = 1000;
+constexpr std::size_t MaxRequestBytes = std::size_t { 64 } * 1024;
+// Connections wait for their requests in the poller, so the workers only answer: a few
+// beyond the cores keep them busy while others wait on SQLite or on a slow reader.
+constexpr ConnectionServer::Limits ServerLimits {
+    .Workers = 8,
+    .RequestDeadline = std::chrono::milliseconds(2000),
+    .IdleLimit = std::chrono::milliseconds(5000),
+    .RequestsPerConnection = 1000,
+    .MaxConnections = 2048,
+    .MaxHeaderBytes = std::size_t { 16 } * 1024,
+    .MaxBodyBytes = MaxRequestBytes,
+};
 
 /// A request the service cannot read; answered with 400 and the message.
 class BadRequest : public std::runtime_error {
@@ -97,16 +107,17 @@ std::optional<std::string_view> StatusOf(const ManifestQuery& query)
 
 } // namespace
 
-DemoService::DemoService(const std::filesystem::path& databasePath)
-    : store_(databasePath, SeedFiles::Get("access-codes.csv"))
-    , server_(std::make_unique<httplib::Server>())
+std::string DemoService::BuiltInAccessCodes()
 {
-    server_->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
+    return std::string(SeedFiles::Get("access-codes.csv"));
+}
+
+DemoService::DemoService(const std::filesystem::path& databasePath, std::string_view accessCodesCsv)
+    : store_(databasePath, accessCodesCsv)
+    , server_(std::make_unique<ConnectionServer>(ServerLimits))
+{
     server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(MaxRequestBytes);
-    server_->set_keep_alive_max_count(MaxRequestsPerConnection);
-    // Idle keep-alive connections hold a worker and delay a stop for this long.
-    server_->set_keep_alive_timeout(1);
     server_->set_read_timeout(5, 0);
     server_->set_write_timeout(5, 0);
     Route();
@@ -132,7 +143,7 @@ void DemoService::Route()
                 observer_(request.path, request.body);
             }
             try {
-                response.set_content(handler(request), JsonType);
+                handler(request, response);
             } catch (const BadRequest& error) {
                 response.status = 400;
                 response.set_content(error.what(), TextType);
@@ -143,54 +154,110 @@ void DemoService::Route()
             }
         };
     };
+    // A data answer: `read` checks the request (throwing BadRequest before anything is sent)
+    // and returns what writes the records; they are sent as the store reads them.
+    auto data = [serve](auto read) {
+        return serve([read](const httplib::Request& request, httplib::Response& response) {
+            std::function<void(AnswerWriter&)> write = read(request);
+            response.set_chunked_content_provider(JsonType,
+                [write = std::move(write), path = request.path](
+                    std::size_t, httplib::DataSink& sink) {
+                    try {
+                        AnswerWriter writer([&sink](std::string_view part) {
+                            return sink.write(part.data(), part.size());
+                        });
+                        write(writer);
+                        writer.Finish();
+                        sink.done();
+                        return true;
+                    } catch (const AnswerWriter::OutputClosed&) {
+                        return false;
+                    } catch (const std::exception& error) {
+                        // The status is sent already: ending the connection early is how the
+                        // client learns that the answer is incomplete.
+                        std::cerr << "demo_service: " << path << ": " << error.what() << '\n';
+                        return false;
+                    }
+                });
+        });
+    };
+    using Write = std::function<void(AnswerWriter&)>;
 
-    server_->Post("/api/signin", serve([this](const httplib::Request& request) {
-        const std::string code = ReadText(ReadObject(request.body), "accessCode");
-        const auto name = store_.FindDispatcher(code);
-        return AnswerWriter::SignIn(name ? std::string_view(*name) : AnswerWriter::RefusalText);
+    server_->Post(
+        "/api/signin", serve([this](const httplib::Request& request, httplib::Response& response) {
+            const std::string code = ReadText(ReadObject(request.body), "accessCode");
+            const auto name = store_.FindDispatcher(code);
+            response.set_content(
+                AnswerWriter::SignIn(name ? std::string_view(*name) : AnswerWriter::RefusalText),
+                JsonType);
+        }));
+
+    server_->Get("/api/slots", data([this](const httplib::Request&) -> Write {
+        return [this](AnswerWriter& writer) {
+            store_.AllParcels([&writer](const ParcelRow& row) { writer.Slot(row); });
+        };
+    }));
+    server_->Get("/api/parcels", data([this](const httplib::Request&) -> Write {
+        return [this](AnswerWriter& writer) {
+            store_.AllParcels([&writer](const ParcelRow& row) { writer.Status(row); });
+        };
+    }));
+    server_->Get("/api/instructions", data([this](const httplib::Request&) -> Write {
+        return [this](AnswerWriter& writer) {
+            store_.AllInstructions(
+                [&writer](const InstructionRow& row) { writer.Instruction(row); });
+        };
     }));
 
-    server_->Get("/api/slots", serve([this](const httplib::Request&) {
-        return AnswerWriter::Slots(store_.AllParcels());
-    }));
-    server_->Get("/api/parcels", serve([this](const httplib::Request&) {
-        return AnswerWriter::Statuses(store_.AllParcels());
-    }));
-    server_->Get("/api/instructions", serve([this](const httplib::Request&) {
-        return AnswerWriter::Instructions(store_.AllInstructions());
-    }));
-
-    server_->Post("/api/parcels/search", serve([this](const httplib::Request& request) {
+    server_->Post("/api/parcels/search", data([this](const httplib::Request& request) -> Write {
         const auto query = ReadManifest(ReadQuery(request.body, false));
-        return AnswerWriter::Statuses(query
-                ? store_.ParcelsOnManifest(query->Manifest, StatusOf(*query))
-                : std::vector<ParcelRow>());
+        return [this, query](AnswerWriter& writer) {
+            if (query) {
+                store_.ParcelsOnManifest(query->Manifest, StatusOf(*query),
+                    [&writer](const ParcelRow& row) { writer.Status(row); });
+            }
+        };
     }));
-    server_->Post("/api/consignments/by-manifest", serve([this](const httplib::Request& request) {
-        const auto query = ReadManifest(ReadQuery(request.body, false));
-        return AnswerWriter::Consignments(query
-                ? store_.ParcelsOnManifest(query->Manifest, StatusOf(*query))
-                : std::vector<ParcelRow>());
-    }));
-    server_->Post("/api/consignments/by-stop", serve([this](const httplib::Request& request) {
-        const QueryBody body = ReadQuery(request.body, true);
-        const auto query = ReadManifest(body);
-        return AnswerWriter::Consignments(query
-                ? store_.ParcelsAtStop(query->Manifest, body.Stop, StatusOf(*query))
-                : std::vector<ParcelRow>());
-    }));
-    server_->Post("/api/stops/instructions", serve([this](const httplib::Request& request) {
+    server_->Post(
+        "/api/consignments/by-manifest", data([this](const httplib::Request& request) -> Write {
+            const auto query = ReadManifest(ReadQuery(request.body, false));
+            return [this, query](AnswerWriter& writer) {
+                if (query) {
+                    store_.ParcelsOnManifest(query->Manifest, StatusOf(*query),
+                        [&writer](const ParcelRow& row) { writer.Consignment(row); });
+                }
+            };
+        }));
+    server_->Post(
+        "/api/consignments/by-stop", data([this](const httplib::Request& request) -> Write {
+            const QueryBody body = ReadQuery(request.body, true);
+            const auto query = ReadManifest(body);
+            return [this, query, stop = body.Stop](AnswerWriter& writer) {
+                if (query) {
+                    store_.ParcelsAtStop(query->Manifest, stop, StatusOf(*query),
+                        [&writer](const ParcelRow& row) { writer.Consignment(row); });
+                }
+            };
+        }));
+    server_->Post("/api/stops/instructions", data([this](const httplib::Request& request) -> Write {
         const QueryBody body = ReadQuery(request.body, true);
         const auto manifest = ReadStopManifest(body);
-        return AnswerWriter::Instructions(manifest
-                ? store_.InstructionsForStop(*manifest, body.Stop)
-                : std::vector<InstructionRow>());
+        return [this, manifest, stop = body.Stop](AnswerWriter& writer) {
+            if (manifest) {
+                store_.InstructionsForStop(*manifest, stop,
+                    [&writer](const InstructionRow& row) { writer.Instruction(row); });
+            }
+        };
     }));
-    server_->Post("/api/stops/notes", serve([this](const httplib::Request& request) {
+    server_->Post("/api/stops/notes", data([this](const httplib::Request& request) -> Write {
         const QueryBody body = ReadQuery(request.body, true);
         const auto manifest = ReadStopManifest(body);
-        return AnswerWriter::Notes(
-            manifest ? store_.NotesForStop(*manifest, body.Stop) : std::vector<NoteRow>());
+        return [this, manifest, stop = body.Stop](AnswerWriter& writer) {
+            if (manifest) {
+                store_.NotesForStop(
+                    *manifest, stop, [&writer](const NoteRow& row) { writer.Note(row); });
+            }
+        };
     }));
 }
 
@@ -207,6 +274,7 @@ int DemoService::Bind(int port)
     } else {
         port_ = port;
     }
+    server_->WidenBacklog();
     return port_;
 }
 
@@ -214,6 +282,8 @@ void DemoService::Run()
 {
     runStarted_ = true;
     server_->listen_after_bind();
+    // On the serving thread, so the connections end before Run() returns to its caller.
+    server_->Shutdown();
     runFinished_ = true;
 }
 

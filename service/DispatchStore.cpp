@@ -17,7 +17,8 @@ CREATE TABLE dispatcher (
     display_name TEXT NOT NULL,
     salt BLOB NOT NULL,
     iterations INTEGER NOT NULL,
-    code_hash BLOB NOT NULL);
+    code_hash BLOB NOT NULL,
+    code_length INTEGER);
 CREATE TABLE stop (
     manifest TEXT NOT NULL,
     stop_no INTEGER NOT NULL,
@@ -209,6 +210,15 @@ bool IsSeeded(sqlite3* connection)
     return version.Int(0) > 0;
 }
 
+/// `table` and `column` are the store's own names, never outside input.
+bool HasColumn(sqlite3* connection, std::string_view table, std::string_view column)
+{
+    Statement columns(connection, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2");
+    columns.Bind(1, table).Bind(2, column);
+    columns.Step();
+    return columns.Int(0) > 0;
+}
+
 std::string_view Trim(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r");
@@ -259,6 +269,10 @@ DispatchStore::DispatchStore(const std::filesystem::path& path, std::string_view
         Execute(connection, "BEGIN IMMEDIATE");
         if (!IsSeeded(connection)) {
             CreateAndSeed(connection, accessCodesCsv);
+        } else if (!HasColumn(connection, "dispatcher", "code_length")) {
+            // Seeded before code lengths were kept: those rows keep no length, and their codes
+            // are checked by hash alone.
+            Execute(connection, "ALTER TABLE dispatcher ADD COLUMN code_length INTEGER");
         }
         Execute(connection, "COMMIT");
     } catch (...) {
@@ -299,8 +313,8 @@ void DispatchStore::CreateAndSeed(sqlite3* connection, std::string_view accessCo
     Execute(connection, std::string(Schema).c_str());
 
     Statement dispatcher(connection,
-        "INSERT INTO dispatcher (display_name, salt, iterations, code_hash) VALUES (?1, ?2, ?3, "
-        "?4)");
+        "INSERT INTO dispatcher (display_name, salt, iterations, code_hash, code_length) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)");
     int dispatchers = 0;
     while (!accessCodesCsv.empty()) {
         const auto end = accessCodesCsv.find('\n');
@@ -313,11 +327,16 @@ void DispatchStore::CreateAndSeed(sqlite3* connection, std::string_view accessCo
             continue;
         }
         const std::string_view code = Trim(line.substr(0, comma));
+        if (!AccessCodeHash::IsAcceptable(code)) {
+            throw std::runtime_error("The access code list holds a code that cannot be entered: "
+                                     "empty, over 64 bytes, or with a control character.");
+        }
         const std::string salt = AccessCodeHash::NewSalt();
         dispatcher.Bind(1, Trim(line.substr(comma + 1)))
             .BindBlob(2, salt)
             .Bind(3, AccessCodeHash::DefaultIterations)
             .BindBlob(4, AccessCodeHash::Compute(code, salt, AccessCodeHash::DefaultIterations))
+            .Bind(5, static_cast<std::int32_t>(code.size()))
             .Run();
         ++dispatchers;
     }
@@ -376,34 +395,38 @@ void DispatchStore::CreateAndSeed(sqlite3* connection, std::string_view accessCo
 
 std::optional<std::string> DispatchStore::FindDispatcher(std::string_view accessCode) const
 {
+    // Refused before hashing: PBKDF2 would read a code with trailing NULs as the code itself.
+    if (!AccessCodeHash::IsAcceptable(accessCode)) {
+        return std::nullopt;
+    }
     Lease lease(*this);
-    Statement rows(
-        lease.Connection(), "SELECT display_name, salt, iterations, code_hash FROM dispatcher");
+    Statement rows(lease.Connection(),
+        "SELECT display_name, salt, iterations, code_hash, code_length FROM dispatcher");
     std::optional<std::string> found;
     // Every row is checked, also after a match, so the answer time does not tell which one matched.
     while (rows.Step()) {
+        const bool lengthMatches
+            = !rows.OptionalText(4) || rows.Int(4) == static_cast<std::int64_t>(accessCode.size());
         if (AccessCodeHash::Matches(accessCode, rows.Blob(1), rows.Int(2), rows.Blob(3))
-            && !found) {
+            && lengthMatches && !found) {
             found = rows.Text(0);
         }
     }
     return found;
 }
 
-std::vector<ParcelRow> DispatchStore::AllParcels() const
+void DispatchStore::AllParcels(const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
         std::string("SELECT ").append(ParcelColumns).append("ORDER BY p.tracking"));
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<ParcelRow> DispatchStore::ParcelsOnManifest(
-    std::string_view manifest, std::optional<std::string_view> status) const
+void DispatchStore::ParcelsOnManifest(std::string_view manifest,
+    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -415,15 +438,13 @@ std::vector<ParcelRow> DispatchStore::ParcelsOnManifest(
     if (status) {
         rows.Bind(2, *status);
     }
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<ParcelRow> DispatchStore::ParcelsAtStop(
-    std::string_view manifest, std::int32_t stop, std::optional<std::string_view> status) const
+void DispatchStore::ParcelsAtStop(std::string_view manifest, std::int32_t stop,
+    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -435,27 +456,23 @@ std::vector<ParcelRow> DispatchStore::ParcelsAtStop(
     if (status) {
         rows.Bind(3, *status);
     }
-    std::vector<ParcelRow> result;
     while (rows.Step()) {
-        result.push_back(ReadParcel(rows));
+        visit(ReadParcel(rows));
     }
-    return result;
 }
 
-std::vector<InstructionRow> DispatchStore::AllInstructions() const
+void DispatchStore::AllInstructions(const Visitor<InstructionRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
         std::string("SELECT ").append(InstructionColumns).append("ORDER BY i.manifest, i.stop_no"));
-    std::vector<InstructionRow> result;
     while (rows.Step()) {
-        result.push_back(ReadInstruction(rows));
+        visit(ReadInstruction(rows));
     }
-    return result;
 }
 
-std::vector<InstructionRow> DispatchStore::InstructionsForStop(
-    std::string_view manifest, std::int32_t stop) const
+void DispatchStore::InstructionsForStop(
+    std::string_view manifest, std::int32_t stop, const Visitor<InstructionRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -463,14 +480,13 @@ std::vector<InstructionRow> DispatchStore::InstructionsForStop(
             .append(InstructionColumns)
             .append("WHERE i.manifest = ?1 AND i.stop_no = ?2"));
     rows.Bind(1, manifest).Bind(2, stop);
-    std::vector<InstructionRow> result;
     while (rows.Step()) {
-        result.push_back(ReadInstruction(rows));
+        visit(ReadInstruction(rows));
     }
-    return result;
 }
 
-std::vector<NoteRow> DispatchStore::NotesForStop(std::string_view manifest, std::int32_t stop) const
+void DispatchStore::NotesForStop(
+    std::string_view manifest, std::int32_t stop, const Visitor<NoteRow>& visit) const
 {
     Lease lease(*this);
     Statement rows(lease.Connection(),
@@ -478,11 +494,9 @@ std::vector<NoteRow> DispatchStore::NotesForStop(std::string_view manifest, std:
         "?2 "
         "ORDER BY noted_at IS NULL, noted_at, id");
     rows.Bind(1, manifest).Bind(2, stop);
-    std::vector<NoteRow> result;
     while (rows.Step()) {
-        result.push_back({ rows.Text(0), rows.Int(1), rows.Text(2), rows.OptionalText(3) });
+        visit({ rows.Text(0), rows.Int(1), rows.Text(2), rows.OptionalText(3) });
     }
-    return result;
 }
 
 } // namespace demo::service

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,20 +29,25 @@ public:
     /// The display name of the dispatcher whose access code this is, or nothing.
     std::optional<std::string> FindDispatcher(std::string_view accessCode) const;
 
+    /// Each row of a lookup is handed to the visitor as it is read, on the caller's thread;
+    /// no lookup gathers its rows first.
+    template <typename Row> using Visitor = std::function<void(const Row&)>;
+
     /// Every parcel, in tracking-number order.
-    std::vector<ParcelRow> AllParcels() const;
+    void AllParcels(const Visitor<ParcelRow>& visit) const;
     /// Parcels of a manifest, optionally of one status only, in tracking-number order.
-    std::vector<ParcelRow> ParcelsOnManifest(
-        std::string_view manifest, std::optional<std::string_view> status) const;
+    void ParcelsOnManifest(std::string_view manifest, std::optional<std::string_view> status,
+        const Visitor<ParcelRow>& visit) const;
     /// Parcels of one stop, optionally of one status only, latest booking first.
-    std::vector<ParcelRow> ParcelsAtStop(
-        std::string_view manifest, std::int32_t stop, std::optional<std::string_view> status) const;
+    void ParcelsAtStop(std::string_view manifest, std::int32_t stop,
+        std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const;
     /// Every stop's instructions, by manifest and stop.
-    std::vector<InstructionRow> AllInstructions() const;
-    std::vector<InstructionRow> InstructionsForStop(
-        std::string_view manifest, std::int32_t stop) const;
+    void AllInstructions(const Visitor<InstructionRow>& visit) const;
+    void InstructionsForStop(
+        std::string_view manifest, std::int32_t stop, const Visitor<InstructionRow>& visit) const;
     /// The notes of a stop, oldest first and undated ones last.
-    std::vector<NoteRow> NotesForStop(std::string_view manifest, std::int32_t stop) const;
+    void NotesForStop(
+        std::string_view manifest, std::int32_t stop, const Visitor<NoteRow>& visit) const;
 
 private:
     class Lease;

@@ -1,16 +1,22 @@
 // demo_service: serves the dispatch desk's demo data on 127.0.0.1.
-//   demo_service [--port N] [--db PATH]
+//   demo_service [--port N] [--db PATH] [--access-codes PATH]
 // --port 0 picks a free port. The first line on stdout names the bound address.
+// --access-codes names the dispatcher list a new database is seeded with; by default the
+// service's built-in demo list.
 
 #include "service/DemoService.h"
 
 #include <charconv>
 #include <csignal>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include <malloc.h>
 #include <pthread.h>
 
 namespace {
@@ -20,7 +26,8 @@ constexpr const char* DefaultDatabase = "dispatch-demo.sqlite3";
 
 int Usage(std::string_view problem)
 {
-    std::cerr << "demo_service: " << problem << "\nusage: demo_service [--port N] [--db PATH]\n";
+    std::cerr << "demo_service: " << problem
+              << "\nusage: demo_service [--port N] [--db PATH] [--access-codes PATH]\n";
     return 2;
 }
 
@@ -30,6 +37,7 @@ int main(int argc, char** argv)
 {
     int port = DefaultPort;
     std::string database = DefaultDatabase;
+    std::optional<std::string> accessCodes;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc) {
@@ -44,6 +52,13 @@ int main(int argc, char** argv)
             }
         } else if (option == "--db") {
             database = value;
+        } else if (option == "--access-codes") {
+            std::ifstream file { std::string(value), std::ios::binary };
+            std::ostringstream text;
+            if (!(text << file.rdbuf())) {
+                return Usage("the access code list " + std::string(value) + " cannot be read");
+            }
+            accessCodes = text.str();
         } else {
             return Usage("unknown option " + std::string(option));
         }
@@ -57,8 +72,13 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // glibc gives threads arenas of their own and keeps what each one grew to; two arenas are
+    // enough for the few workers, and keep what a burst of answers grew from staying resident.
+    mallopt(M_ARENA_MAX, 2);
+
     try {
-        demo::service::DemoService service(database);
+        demo::service::DemoService service(database,
+            accessCodes ? *accessCodes : demo::service::DemoService::BuiltInAccessCodes());
         const int bound = service.Bind(port);
         std::cout << "listening on 127.0.0.1:" << bound << std::endl;
         std::thread([&service, stopSignals] {

@@ -31,8 +31,10 @@ inline std::vector<std::string> ProbeRows(
         std::string row;
         for (int column = 0; column < sqlite3_column_count(statement); ++column) {
             const auto* text = sqlite3_column_text(statement, column);
-            row += (column > 0 ? "|" : "")
-                + std::string(text ? reinterpret_cast<const char*>(text) : "");
+            if (column > 0) {
+                row += '|';
+            }
+            row += text ? reinterpret_cast<const char*>(text) : "";
         }
         rows.push_back(std::move(row));
     }

@@ -7,6 +7,7 @@
 #include "app/SignInExchange.h"
 #include "tests/service/DatabaseProbe.h"
 #include "tests/service/RunningService.h"
+#include "tests/service/ServiceProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,11 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <sqlite3.h>
 
 namespace demo {
 namespace {
@@ -117,6 +114,51 @@ TEST_F(DemoServiceExchange, EverySeedCodeSignsInAndOthersAreRefused)
     }
     // Bytes that are not UTF-8 make the body unreadable for the service: a failure, not a refusal.
     EXPECT_THROW(SignIn("harbour-\xff"), ExchangeError);
+}
+
+// PBKDF2 pads a short key with zeros, so a right code followed by NULs used to sign in.
+TEST_F(DemoServiceExchange, Issue10_CodesWithControlCharactersOrOverlongAreRefused)
+{
+    httplib::Client client("127.0.0.1", running_->Service().Port());
+    const auto answer = [&client](const std::string& jsonCode) {
+        const auto result = client.Post(
+            "/api/signin", R"({"accessCode":")" + jsonCode + R"("})", "application/json");
+        return result && result->status == 200 ? result->body : std::string("no answer");
+    };
+    const std::string code = SeedAccessCodes().at(0).Code;
+    const std::string accepted = answer(code);
+    ASSERT_EQ(accepted, R"({"d":")" + SeedAccessCodes().at(0).Name + R"("})");
+    const std::string refused = R"({"d":"ACCESS DENIED"})";
+    const std::string variants[] = { code + R"(\u0000)", code + R"(\u0000\u0000\u0000)",
+        R"(\u0000)" + code, code + R"(\t)", code + R"(\n)", code + R"(\u007f)", code + R"(\u0085)",
+        code + std::string(80 - code.size(), 'x') };
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant);
+        EXPECT_EQ(answer(variant), refused);
+    }
+    EXPECT_EQ(answer(code), accepted);
+}
+
+// The stored code length takes part in the check: a row whose length disagrees never matches.
+TEST(DemoServiceSignIn, Issue10_TheStoredCodeLengthIsPartOfTheCheck)
+{
+    RunningService running;
+    running.Start();
+    const AccessCode first = SeedAccessCodes().at(0);
+    ASSERT_EQ(SignIn(first.Code).Outcome, SignInOutcome::Accepted);
+    EXPECT_EQ(
+        Count(running.DatabasePath(), "SELECT count(*) FROM dispatcher WHERE code_length IS NULL"),
+        0);
+
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(running.DatabasePath().c_str(), &connection), SQLITE_OK);
+    const std::string tamper = "UPDATE dispatcher SET code_length = code_length + 1 "
+                               "WHERE display_name = '"
+        + first.Name + "'";
+    EXPECT_EQ(sqlite3_exec(connection, tamper.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+    EXPECT_EQ(SignIn(first.Code).Outcome, SignInOutcome::Refused);
+    EXPECT_EQ(SignIn(SeedAccessCodes().at(1).Code).Outcome, SignInOutcome::Accepted);
 }
 
 TEST_F(DemoServiceExchange, TheDatabaseHoldsNoAccessCodeInTheClear)
@@ -308,7 +350,8 @@ TEST_F(DemoServiceExchange, BadRequestsGetAClientErrorWithAMessageAndTheServiceC
         { "/api/stops/notes", R"({"query":"MAN104","stop":1.5})", 400 },
         { "/api/stops/notes", R"({"query":"MAN104","stop":4294967296})", 400 },
         { "/api/stops/instructions", R"({"query":"MAN104","stop":-2147483649})", 400 },
-        { "/api/parcels/search", "{\"query\":\"" + std::string(100 * 1024, 'M') + "\"}", 413 },
+        { "/api/parcels/search",
+            R"({"query":")" + std::string(std::size_t { 100 } * 1024, 'M') + R"("})", 413 },
     };
     httplib::Client client("127.0.0.1", running_->Service().Port());
     for (const Case& c : cases) {
@@ -331,85 +374,23 @@ TEST_F(DemoServiceExchange, BadRequestsGetAClientErrorWithAMessageAndTheServiceC
         JsonRecordReader::Read<StatusRecord>(DataService::JsonCleanup(good->body)).empty());
 }
 
-/// The executable, run as a child process: first line names the port, signals stop it cleanly.
-class ServiceProcess {
-public:
-    explicit ServiceProcess(const std::filesystem::path& database)
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            throw std::runtime_error("no pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        const std::string path = DEMO_SERVICE_EXECUTABLE;
-        const std::string db = database.string();
-        std::vector<char*> argv { const_cast<char*>(path.c_str()), const_cast<char*>("--port"),
-            const_cast<char*>("0"), const_cast<char*>("--db"), const_cast<char*>(db.c_str()),
-            nullptr };
-        const int spawned
-            = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        output_ = pipeEnds[0];
-        if (spawned != 0) {
-            close(output_);
-            throw std::runtime_error("cannot start " + path);
-        }
-    }
-    ~ServiceProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(output_);
-    }
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    /// The first line the service prints, waiting at most `timeout`.
-    std::string FirstLine(std::chrono::milliseconds timeout)
-    {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (
-            line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready { output_, POLLIN, 0 };
-            if (poll(&ready, 1, 50) > 0) {
-                char buffer[256];
-                const auto count = read(output_, buffer, sizeof buffer);
-                if (count <= 0) {
-                    break;
-                }
-                line.append(buffer, static_cast<std::size_t>(count));
-            }
-        }
-        return line.substr(0, line.find('\n'));
-    }
-
-    /// Sends `signal` and returns the exit status, or -1 when the process did not end in time.
-    int Stop(int signal, std::chrono::milliseconds timeout)
-    {
-        kill(pid_, signal);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int output_ = -1;
-};
+TEST(DemoServiceExecutable, SeedsTheAccessCodesItIsGivenInPlaceOfTheBuiltInOnes)
+{
+    testing::TemporaryFolder folder;
+    const auto codes = folder.Path() / "codes.csv";
+    std::ofstream(codes) << "code,display_name\nquay-1234,Ada Quayle\n";
+    testing::ServiceProcess process(DEMO_SERVICE_EXECUTABLE, folder.Path() / "dispatch.sqlite3",
+        { "--access-codes", codes.string() });
+    const int port = process.Port(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ServiceAddress::Set("http://127.0.0.1:" + std::to_string(port));
+    const SignInAnswer answer = SignIn("quay-1234");
+    EXPECT_EQ(answer.Outcome, SignInOutcome::Accepted);
+    EXPECT_EQ(answer.Name, "Ada Quayle");
+    EXPECT_EQ(SignIn(SeedAccessCodes().at(0).Code).Outcome, SignInOutcome::Refused);
+    EXPECT_EQ(process.Stop(SIGTERM, std::chrono::seconds(10)), 0);
+    ServiceAddress::Set("");
+}
 
 TEST(DemoServiceExecutable, PrintsItsPortServesAndStopsCleanlyOnEitherSignal)
 {
@@ -419,7 +400,7 @@ TEST(DemoServiceExecutable, PrintsItsPortServesAndStopsCleanlyOnEitherSignal)
     int parcels = 0;
     for (const int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
-        ServiceProcess process(database);
+        testing::ServiceProcess process(DEMO_SERVICE_EXECUTABLE, database);
         const std::string line = process.FirstLine(std::chrono::seconds(20));
         ASSERT_TRUE(line.starts_with("listening on 127.0.0.1:")) << line;
         ServiceAddress::Set("http://" + line.substr(std::string("listening on ").size()));
