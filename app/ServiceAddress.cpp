@@ -71,23 +71,23 @@ std::string ServiceAddress::Endpoint(std::string_view path)
 
 std::optional<std::string> ServiceAddress::Problem(std::string_view address)
 {
-    const std::string example = "such as http://127.0.0.1:8080";
+    constexpr std::string_view Example = " (write it such as http://127.0.0.1:8080)";
     if (address.find("://") == std::string_view::npos) {
-        return "it has no scheme: write it with http:// or https://, " + example + ".";
+        return std::string("it has no scheme").append(Example);
     }
     UrlHandle url = Parse(address);
     if (!url) {
-        return "it is not a web address: write it " + example + ".";
+        return std::string("it is not a web address").append(Example);
     }
     const std::string scheme = Part(url.get(), CURLUPART_SCHEME).value_or("");
     if (scheme != "http" && scheme != "https") {
-        return "its scheme is " + scheme + ": only http and https are served.";
+        return "its scheme is " + scheme + ", and only http and https are served";
     }
     if (Part(url.get(), CURLUPART_HOST).value_or("").empty()) {
-        return "it names no host: write it " + example + ".";
+        return std::string("it names no host").append(Example);
     }
     if (!Part(url.get(), CURLUPART_PORT)) {
-        return "it names no port: write it with one, " + example + ".";
+        return std::string("it names no port").append(Example);
     }
     return std::nullopt;
 }

@@ -20,8 +20,9 @@ public:
     /// The base address followed by `path` (which starts with '/').
     static std::string Endpoint(std::string_view path);
 
-    /// What is wrong with `address` as the service's base address, in one sentence, or nothing
-    /// when it will do: it needs the scheme http or https, a host and a port.
+    /// What is wrong with `address` as the service's base address, as a clause ("it names no
+    /// port (...)"), or nothing when it will do: it needs the scheme http or https, a host and
+    /// a port.
     static std::optional<std::string> Problem(std::string_view address);
     /// The host and port of `address` as a person names the service ("127.0.0.1:8080",
     /// "[::1]:8080"); the address itself when it cannot be read.

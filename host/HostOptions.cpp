@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "app/DataService.h"
+#include "app/ServiceAddress.h"
 #include "toolkit/Errors.h"
 
 namespace host {
@@ -15,11 +17,15 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("Same as --idiom tablet."));
     QCommandLineOption service(QStringLiteral("service"),
         QStringLiteral("Base address of the dispatch service."), QStringLiteral("url"));
+    QCommandLineOption maxAnswer(QStringLiteral("max-answer-mb"),
+        QStringLiteral("The largest answer taken from the service, in MiB (default %1).")
+            .arg(demo::ExchangeLimits::DefaultMaxAnswerMegabytes),
+        QStringLiteral("mb"));
     QCommandLineOption tour(QStringLiteral("tour"),
         QStringLiteral("Walk the demo's road by itself, save a picture of each step into the "
                        "folder, and exit."),
         QStringLiteral("dir"));
-    parser.addOptions({ idiom, tablet, service, tour });
+    parser.addOptions({ idiom, tablet, service, maxAnswer, tour });
     if (!parser.parse(arguments)) {
         throw tk::ArgumentError(parser.errorText().toStdString());
     }
@@ -33,11 +39,30 @@ HostOptions HostOptions::Parse(const QStringList& arguments)
     }
     if (parser.isSet(service)) {
         options.ServiceAddress = parser.value(service).toStdString();
+        CheckServiceAddress(*options.ServiceAddress, "--service");
+    }
+    if (parser.isSet(maxAnswer)) {
+        bool number = false;
+        const qulonglong megabytes = parser.value(maxAnswer).toULongLong(&number);
+        if (!number || megabytes < 1 || megabytes > MaxAnswerMegabytesLimit) {
+            throw tk::ArgumentError("--max-answer-mb takes a whole number of MiB from 1 to "
+                + std::to_string(MaxAnswerMegabytesLimit) + ", not '"
+                + parser.value(maxAnswer).toStdString() + "'.");
+        }
+        options.MaxAnswerMegabytes = static_cast<std::size_t>(megabytes);
     }
     if (parser.isSet(tour)) {
         options.TourFolder = parser.value(tour);
     }
     return options;
+}
+
+void HostOptions::CheckServiceAddress(const std::string& address, const std::string& origin)
+{
+    if (auto problem = demo::ServiceAddress::Problem(address)) {
+        throw tk::ArgumentError(
+            "The " + origin + " address '" + address + "' cannot be used: " + *problem + ".");
+    }
 }
 
 } // namespace host

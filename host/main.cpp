@@ -6,10 +6,12 @@
 
 #include <QTimer>
 
+#include "app/DataService.h"
 #include "app/ServiceAddress.h"
 #include "host/AppDelegate.h"
 #include "host/HostOptions.h"
 #include "host/Tour.h"
+#include "toolkit/Errors.h"
 #include "toolkit/IPlatform.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/qt/QtApplication.h"
@@ -18,10 +20,27 @@ int main(int argc, char** argv)
 {
     tk::qt::QtApplication qtApplication(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Dispatch desk"));
+    host::HostOptions options;
     try {
-        auto options = host::HostOptions::Parse(QApplication::arguments());
+        options = host::HostOptions::Parse(QApplication::arguments());
+        if (!options.ServiceAddress) {
+            // The address from the environment (or the default) is checked as strictly.
+            host::HostOptions::CheckServiceAddress(
+                demo::ServiceAddress::Get(), demo::ServiceAddress::EnvironmentVariable);
+        }
+    } catch (const tk::ArgumentError& error) {
+        // A wrong start-up option stops the program at once, in one line, as a usage error.
+        std::fprintf(stderr, "dispatch_demo: %s\n", error.what());
+        return 2;
+    }
+    try {
         if (options.ServiceAddress) {
             demo::ServiceAddress::Set(*options.ServiceAddress);
+        }
+        if (options.MaxAnswerMegabytes) {
+            demo::ExchangeLimits limits = demo::DataService::Limits();
+            limits.MaxAnswerBytes = *options.MaxAnswerMegabytes * 1024 * 1024;
+            demo::DataService::SetLimits(limits);
         }
         host::AppDelegate delegate(options.Idiom);
         if (!delegate.FinishedLaunching(qtApplication, QApplication::arguments())) {
