@@ -28,8 +28,10 @@ AlertBox* AlertBox::Open(
 {
     auto* veil = new QWidget(&window);
     veil->setObjectName(QStringLiteral("tkAlertVeil"));
-    veil->setAttribute(Qt::WA_StyledBackground);
-    veil->setStyleSheet(QStringLiteral("#tkAlertVeil { background: rgba(0, 0, 0, 80); }"));
+    QPalette dimmed = veil->palette();
+    dimmed.setColor(QPalette::Window, QColor(0, 0, 0, 80));
+    veil->setPalette(dimmed);
+    veil->setAutoFillBackground(true);
     veil->setGeometry(window.rect());
     auto* box = new AlertBox(window, *veil, title, message);
     QPushButton* button
@@ -56,6 +58,10 @@ AlertBox::AlertBox(QWidget& window, QWidget& veil, const QString& title, const Q
     setAttribute(Qt::WA_DeleteOnClose);
     // Messages may hold text from a service: never read as markup.
     setTextFormat(Qt::PlainText);
+    // The veil's dim colour must not reach the box.
+    QPalette card = palette();
+    card.setColor(QPalette::Window, Qt::white);
+    setPalette(card);
     setContentsMargins(0, TitleHeight(), 0, 0);
     window_.installEventFilter(this);
 }
@@ -71,8 +77,18 @@ void AlertBox::showEvent(QShowEvent* event)
     Fit();
 }
 
+void AlertBox::resizeEvent(QResizeEvent* event)
+{
+    QMessageBox::resizeEvent(event);
+    // The message box sizes itself again on style and font changes.
+    if (!fitting_) {
+        Fit();
+    }
+}
+
 void AlertBox::Fit()
 {
+    fitting_ = true;
     const int widest = std::max(120, window_.width() - 2 * WindowMargin);
     if (width() > widest) {
         if (auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -84,12 +100,17 @@ void AlertBox::Fit()
     }
     veil_.setGeometry(window_.rect());
     move((veil_.width() - width()) / 2, std::max(0, (veil_.height() - height()) / 2));
+    fitting_ = false;
 }
 
 bool AlertBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_ && event->type() == QEvent::Resize) {
         Fit();
+    }
+    // A page shown after the alert opened must not cover it.
+    if (watched == &window_ && event->type() == QEvent::ChildAdded) {
+        veil_.raise();
     }
     return QMessageBox::eventFilter(watched, event);
 }

@@ -21,6 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -32,6 +33,7 @@ private:
 
     QWidget& window_;
     QWidget& veil_;
+    bool fitting_ = false;
 };
 
 } // namespace tk::qt

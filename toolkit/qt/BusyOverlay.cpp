@@ -106,6 +106,9 @@ bool BusyOverlay::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_ && event->type() == QEvent::Resize && isVisible()) {
         Reveal();
     }
+    if (watched == &window_ && event->type() == QEvent::ChildAdded && isVisible()) {
+        raise();
+    }
     if (depth_ > 0 && IsUserInput(event->type())) {
         // Dropped at its first receiver (the window, or the widget input is sent to), so each
         // event is counted once.
