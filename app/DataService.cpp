@@ -138,8 +138,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 }
 
 /// Runs one exchange on the calling thread; a body means POST with the media type, none GET.
-void Perform(const std::string& address, const std::string_view* body,
-    const ExchangeLimits& limits, Transfer& transfer)
+void Perform(const std::string& address, const std::string_view* body, const ExchangeLimits& limits,
+    Transfer& transfer)
 {
     transfer.Limit = limits.MaxAnswerBytes;
     HandlePool::Handle handle = HandlePool::Instance().Acquire();
@@ -450,8 +450,8 @@ RecordList<EntryRecord> DataService::PostKeyedQuery()
 {
     const QueryConsumer consumer;
     const std::int32_t number = QueryState::QueryNumber;
-    const std::string address
-        = ServiceAddress::Endpoint(number < 1 ? ConsignmentsByManifestPath : ConsignmentsByStopPath);
+    const std::string address = ServiceAddress::Endpoint(
+        number < 1 ? ConsignmentsByManifestPath : ConsignmentsByStopPath);
     const std::string body
         = number < 1 ? ShortBody(QueryState::QueryText) : FullBody(QueryState::QueryText, number);
     auto records = ReadAnswer<EntryRecord>(PostText(address, body), address);

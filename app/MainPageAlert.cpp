@@ -43,9 +43,8 @@ void MainPageAlert::ShowFailure(
         auto told = std::make_shared<const int>(0);
         FailureToldThisTurn() = told;
         // Queued steps run after the current turn, also when the turn waits for exchanges.
-        tk::Platform::Current().BeginInvokeOnMainThread([told = std::move(told)]() mutable {
-            told.reset();
-        });
+        tk::Platform::Current().BeginInvokeOnMainThread(
+            [told = std::move(told)]() mutable { told.reset(); });
     }
     std::string message = error.Describe(retry);
     if (!error.Detail().empty()) {

@@ -17,7 +17,8 @@ public:
     /// "search again"), then a line of technical detail. Once per action: a person's one action
     /// (a search makes three exchanges) runs in one turn of the UI thread, and a failure after
     /// one already told in the same turn is not told again.
-    static void ShowFailure(std::string_view title, const ExchangeError& error, std::string_view retry);
+    static void ShowFailure(
+        std::string_view title, const ExchangeError& error, std::string_view retry);
 };
 
 } // namespace demo

@@ -28,8 +28,8 @@ UrlHandle Parse(std::string_view address)
 {
     UrlHandle url(curl_url(), &curl_url_cleanup);
     if (!url
-        || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(),
-               CURLU_NON_SUPPORT_SCHEME)
+        || curl_url_set(
+               url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_NON_SUPPORT_SCHEME)
             != CURLUE_OK) {
         return { nullptr, &curl_url_cleanup };
     }

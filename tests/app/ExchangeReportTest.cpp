@@ -113,10 +113,17 @@ TEST(ExchangeErrorText, Issue11_DetailIsOneLineOfValidUtf8WithoutMarkup)
         { "line ends, tabs and runs of blanks", "database\r\nis\t\tlocked   now ",
             "database is locked now" },
         { "bytes that are not UTF-8", "MAN\xfe\xff!", "MAN\xEF\xBF\xBD\xEF\xBF\xBD!" },
-        { "an overlong slash and a surrogate", "a\xC0\xAF" "b\xED\xA0\x80", 
-            "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "an overlong slash and a surrogate",
+            "a\xC0\xAF"
+            "b\xED\xA0\x80",
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
         { "a character cut off at the end", "caf\xC3", "caf\xEF\xBF\xBD" },
-        { "valid accents stay", "Ren\xC3\xA9" "e \xE2\x82\xAC", "Ren\xC3\xA9" "e \xE2\x82\xAC" },
+        { "valid accents stay",
+            "Ren\xC3\xA9"
+            "e \xE2\x82\xAC",
+            "Ren\xC3\xA9"
+            "e \xE2\x82\xAC" },
         { "only markup", "<br/>", "" },
     };
     for (const Case& c : cases) {
@@ -160,8 +167,8 @@ TEST_F(ExchangeReports, Issue11_FailuresNameTheServiceAndWhatToTry)
     ServiceAddress::Set(full.BaseUrl());
     const ExchangeError unconnected = FailureOf([] { DataService::PostNameQuery(); });
     EXPECT_EQ(unconnected.Failure(), ExchangeFailure::ConnectTimedOut);
-    EXPECT_NE(unconnected.Describe("search again")
-                  .find("did not take the connection within 0.3 seconds"),
+    EXPECT_NE(
+        unconnected.Describe("search again").find("did not take the connection within 0.3 seconds"),
         std::string::npos)
         << unconnected.Describe("search again");
 }
@@ -174,10 +181,10 @@ TEST_F(ExchangeReports, Issue11_UnreadableAnswersAreToldApartFromAnswersThatFind
         bool Unreadable;
     };
     const Case cases[] = {
-        { "an error page with status 200", { 200, "<html><body>Maintenance</body></html>" },
-            true },
+        { "an error page with status 200", { 200, "<html><body>Maintenance</body></html>" }, true },
         { "cut-off JSON", { 200, R"()]}',
-[{"Manifest":"MAN104","StopNumber":)" }, true },
+[{"Manifest":"MAN104","StopNumber":)" },
+            true },
         { "an object, not a list", { 200, R"({"Text1":"MAN104"})" }, true },
         { "the empty list", { 200, ")]}',\n[]" }, false },
         { "an empty answer", { 200, "" }, false },
@@ -248,8 +255,8 @@ TEST_F(ExchangeReports, Issue11_TheExchangeRunsOffTheThreadThatWaits)
     EXPECT_FALSE(platform->IsWaiting());
 
     ServiceAddress::Set("http://127.0.0.1:1");
-    EXPECT_EQ(FailureOf([] { DataService::PostNameQuery(); }).Failure(),
-        ExchangeFailure::Unreachable)
+    EXPECT_EQ(
+        FailureOf([] { DataService::PostNameQuery(); }).Failure(), ExchangeFailure::Unreachable)
         << "a failure on the worker reaches the caller unchanged";
     EXPECT_EQ(platform->WaitCount(), 2U);
     tk::Platform::Set(nullptr);

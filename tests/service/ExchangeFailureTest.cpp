@@ -50,8 +50,7 @@ TEST_F(ExchangeFailures, BadAnswersGiveTheDocumentedResults)
         std::size_t Records;
     };
     const Case cases[] = {
-        { "error status with a message", { 500, "database is locked" }, true,
-            "(status 500)", 0 },
+        { "error status with a message", { 500, "database is locked" }, true, "(status 500)", 0 },
         { "not found", { 404, "" }, true, "status 404", 0 },
         { "slower than the time-out", { 200, "[]", std::chrono::milliseconds(1500) }, true,
             "did not answer within 0.3 seconds", 0 },

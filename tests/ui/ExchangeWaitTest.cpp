@@ -203,7 +203,7 @@ TEST_F(ExchangeWaitTest, Issue11_SignInAgainstAStalledServiceKeepsTheWindowAlive
     EXPECT_EQ(code->text(), "harbour-7391") << "typing during the wait is not taken";
     const QString message = Window().WidgetFor(*signIn->MessageLabel())->accessibleName();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot sign in. The dispatch service at ")
-                    + QString::fromStdString(server_.BaseUrl().substr(7))))
+        + QString::fromStdString(server_.BaseUrl().substr(7))))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("did not answer within 1.2 seconds")))
         << message.toStdString();

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/DataService.h"
 #include "app/DemoApplication.h"
 #include "app/SignInPage.h"
 #include "host/AppDelegate.h"
-#include "app/DataService.h"
 #include "host/HostOptions.h"
 #include "toolkit/Errors.h"
 #include "toolkit/application/NavigationPage.h"
