@@ -126,10 +126,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
-    constexpr std::string_view Name = "content-length:";
-    if (line.size() > Name.size() && strncasecmp(line.data(), Name.data(), Name.size()) == 0) {
+    constexpr std::string_view name = "content-length:";
+    if (line.size() > name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0) {
         const std::size_t announced
-            = std::strtoull(std::string(line.substr(Name.size())).c_str(), nullptr, 10);
+            = std::strtoull(std::string(line.substr(name.size())).c_str(), nullptr, 10);
         if (announced <= transfer.Limit) {
             Reserve(transfer.Body, announced + JsonRecordReader::Padding);
         }
@@ -168,12 +168,13 @@ void Perform(const std::string& address, const std::string_view* body, const Exc
         const std::string contentType = fmt::format("Content-Type: {}", DataService::MediaType);
         const std::string accept = fmt::format("Accept: {}", DataService::MediaType);
         for (const char* header : { contentType.c_str(), accept.c_str(), "Expect:" }) {
+            // On success the extended list holds the old one: ownership moves on to it.
             curl_slist* extended = curl_slist_append(headers.get(), header);
             if (extended == nullptr) {
                 transfer.Code = CURLE_OUT_OF_MEMORY;
                 return;
             }
-            headers.release();
+            static_cast<void>(headers.release());
             headers.reset(extended);
         }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());

@@ -75,7 +75,7 @@ std::string Message(ExchangeFailure failure, const std::string& service, std::in
     case ExchangeFailure::TooLarge:
         return fmt::format("The answer of the dispatch service at {} is larger than the {} MB this "
                            "app takes. Narrow the search, or raise --max-answer-mb, then {}.",
-            service, figure / (1024 * 1024), retry);
+            service, figure / (std::int64_t { 1024 } * 1024), retry);
     case ExchangeFailure::Unreadable:
         return fmt::format("The dispatch service at {} sent an answer that cannot be read. Check "
                            "that the service address is the dispatch service's, then {}.",

@@ -71,23 +71,23 @@ std::string ServiceAddress::Endpoint(std::string_view path)
 
 std::optional<std::string> ServiceAddress::Problem(std::string_view address)
 {
-    constexpr std::string_view Example = " (write it such as http://127.0.0.1:8080)";
+    constexpr std::string_view example = " (write it such as http://127.0.0.1:8080)";
     if (address.find("://") == std::string_view::npos) {
-        return std::string("it has no scheme").append(Example);
+        return std::string("it has no scheme").append(example);
     }
     UrlHandle url = Parse(address);
     if (!url) {
-        return std::string("it is not a web address").append(Example);
+        return std::string("it is not a web address").append(example);
     }
     const std::string scheme = Part(url.get(), CURLUPART_SCHEME).value_or("");
     if (scheme != "http" && scheme != "https") {
         return "its scheme is " + scheme + ", and only http and https are served";
     }
     if (Part(url.get(), CURLUPART_HOST).value_or("").empty()) {
-        return std::string("it names no host").append(Example);
+        return std::string("it names no host").append(example);
     }
     if (!Part(url.get(), CURLUPART_PORT)) {
-        return std::string("it names no port").append(Example);
+        return std::string("it names no port").append(example);
     }
     return std::nullopt;
 }
