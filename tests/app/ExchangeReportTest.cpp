@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
@@ -36,7 +37,7 @@ template <class Call> ExchangeError FailureOf(Call call)
         return error;
     }
     ADD_FAILURE() << "no ExchangeError";
-    return ExchangeError(ExchangeFailure::Failed, "", 0, "");
+    return { ExchangeFailure::Failed, "", 0, "" };
 }
 
 /// A loopback listener whose queue of connections is full: a new connection gets no answer
@@ -50,13 +51,16 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        listen(listener_, 0);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || listen(listener_, 0) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot listen on loopback");
+        }
         port_ = ntohs(address.sin_port);
         for (int i = 0; i < 4; ++i) {
             const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+            // Non-blocking: the connection completes, or waits in the queue, on its own.
+            static_cast<void>(connect(filler, reinterpret_cast<sockaddr*>(&address), length));
             fillers_.push_back(filler);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

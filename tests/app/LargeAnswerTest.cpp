@@ -26,10 +26,10 @@ protected:
 
 TEST_F(LargeAnswer, Issue10_AMillionRecordAnswerIsReadWithTheDefaultAnswerSize)
 {
-    constexpr std::size_t Records = 1'000'000;
+    constexpr std::size_t records = 1'000'000;
     std::string answer = ")]}',\n[";
     answer.reserve(95'000'000);
-    for (std::size_t i = 0; i < Records; ++i) {
+    for (std::size_t i = 0; i < records; ++i) {
         answer += i > 0 ? "," : "";
         answer += R"({"Manifest":"MAN104","StopNumber":)";
         answer += std::to_string(i % 60 + 1);
@@ -42,8 +42,8 @@ TEST_F(LargeAnswer, Issue10_AMillionRecordAnswerIsReadWithTheDefaultAnswerSize)
     server_.Answer(std::string(DataService::ConsignmentsByStopPath), std::move(answer));
     QueryState::QueryNumber = 5;
     const auto consignments = DataService::PostKeyedQuery();
-    ASSERT_EQ(consignments.size(), Records);
-    EXPECT_EQ(consignments.back()->Text2, "RC" + std::to_string(100'000'000 + Records - 1) + "GB");
+    ASSERT_EQ(consignments.size(), records);
+    EXPECT_EQ(consignments.back()->Text2, "RC" + std::to_string(100'000'000 + records - 1) + "GB");
 }
 
 } // namespace

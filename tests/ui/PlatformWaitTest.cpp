@@ -31,7 +31,7 @@ TEST_F(PlatformWaitTest, Issue11_AWaitPaintsAnimatesAndHoldsOffInput)
     QWidget* widget = Window().WidgetFor(*button);
     ASSERT_NE(widget, nullptr);
 
-    constexpr int Probes = 8;
+    constexpr int probes = 8;
     std::vector<QImage> frames;
     std::set<int> phases;
     bool overlayShown = false;
@@ -44,7 +44,7 @@ TEST_F(PlatformWaitTest, Issue11_AWaitPaintsAnimatesAndHoldsOffInput)
         overlayShown = overlayShown || Qt().Busy().isVisible();
         QTest::mouseClick(widget, Qt::LeftButton);
         QTest::keyClick(widget, Qt::Key_Space);
-        if (frames.size() == Probes) {
+        if (frames.size() == probes) {
             release = true;
         }
     });
@@ -66,12 +66,12 @@ TEST_F(PlatformWaitTest, Issue11_AWaitPaintsAnimatesAndHoldsOffInput)
     probe.stop();
 
     EXPECT_NE(workThread, std::this_thread::get_id());
-    ASSERT_EQ(frames.size(), std::size_t(Probes)) << "the UI thread ran while the work went on";
+    ASSERT_EQ(frames.size(), std::size_t(probes)) << "the UI thread ran while the work went on";
     EXPECT_TRUE(overlayShown);
     EXPECT_GT(phases.size(), 2u) << "the busy sign turns";
-    EXPECT_NE(frames[Probes - 2], frames[Probes - 1]) << "frames keep changing";
+    EXPECT_NE(frames[probes - 2], frames[probes - 1]) << "frames keep changing";
     EXPECT_EQ(presses, 0) << "a click or key during the wait is not acted on";
-    EXPECT_GE(Qt().Busy().HeldOffInput(), 2 * Probes);
+    EXPECT_GE(Qt().Busy().HeldOffInput(), 2 * probes);
     EXPECT_FALSE(stepRan) << "a queued step waits for the caller";
 
     ASSERT_TRUE(WaitFor([&] { return stepRan; }));
