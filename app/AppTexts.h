@@ -13,6 +13,8 @@ public:
 
     /// The dismiss caption of every alert.
     static constexpr std::string_view Dismiss = "OK";
+    /// Leads the line of technical detail under a failed exchange's message.
+    static constexpr std::string_view DetailCaption = "Details: ";
 
     /// The six parcel states as the service writes them into StatusRecord::StatusCode, in the
     /// order of their descriptions.
@@ -38,7 +40,9 @@ public:
     static constexpr std::string_view RefusedMessage = "That access code was not accepted.";
     static constexpr std::string_view UnreadableAnswerMessage
         = "The sign-in service gave an answer that could not be read. Please try again.";
-    static constexpr std::string_view SignInFailedPrefix = "Cannot sign in right now: ";
+    /// Leads the message of a failed sign-in exchange; what to try ends it.
+    static constexpr std::string_view SignInFailedPrefix = "Cannot sign in. ";
+    static constexpr std::string_view RetrySignIn = "try again";
 
     // [SECTION] Query page
 
@@ -81,8 +85,8 @@ public:
     /// The declared value, read as a number of pounds.
     static constexpr std::string_view ValueFormat = "£{:.2f}";
     static constexpr std::string_view NotFoundMessage = "No parcels match this search.";
-    static constexpr std::string_view ResultsFailedTitle = "Results";
-    static constexpr std::string_view ResultsFailedPrefix = "The results could not be fetched: ";
+    static constexpr std::string_view ResultsFailedTitle = "Search failed";
+    static constexpr std::string_view RetrySearch = "search again";
 
     // [SECTION] Alerts of a selected record
 
@@ -101,6 +105,7 @@ public:
     static constexpr std::string_view NoteDateFormat = "{:%d %b %Y %H:%M}";
     static constexpr std::string_view DetailsFailedMessage
         = "The details of this stop could not be fetched.";
+    static constexpr std::string_view RetryDetails = "select the stop again";
 };
 
 } // namespace demo

@@ -6,12 +6,15 @@
 #include "app/ServiceAddress.h"
 #include "app/TextReplacer.h"
 #include "toolkit/EmbeddedResources.h"
+#include "toolkit/IPlatform.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <strings.h>
+#include <vector>
 
 #include <boost/json.hpp>
 #include <curl/curl.h>
@@ -31,32 +34,67 @@ constexpr std::string_view LegacyManifest = "\"Manifest\":";
 constexpr std::string_view LegacyStop = "\"StopNumber\":";
 constexpr std::string_view AntiHijackingPrefix = ")]}',\n";
 
-constexpr std::size_t ErrorSnippetBytes = 200;
-
 ExchangeLimits& CurrentLimits()
 {
     static ExchangeLimits limits;
     return limits;
 }
 
-/// One easy handle per thread: it keeps its connections open between exchanges.
-CURL* ThreadHandle()
-{
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) {
-        return nullptr;
+// [SECTION] Transfer: runs on a worker thread (tk::Platform::WaitFor) while the UI thread waits.
+
+/// Easy handles kept between exchanges, so their connections stay open; any thread may take
+/// one, and gives it back when its exchange ends.
+class HandlePool {
+public:
+    struct GiveBack {
+        void operator()(CURL* handle) const { Instance().Release(handle); }
+    };
+    using Handle = std::unique_ptr<CURL, GiveBack>;
+
+    static HandlePool& Instance()
+    {
+        static HandlePool pool;
+        return pool;
     }
-    thread_local std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(
-        curl_easy_init(), &curl_easy_cleanup);
-    if (handle) {
-        curl_easy_reset(handle.get());
+
+    /// A handle with default options, or null when libcurl cannot make one.
+    Handle Acquire()
+    {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!initialised) {
+            return nullptr;
+        }
+        CURL* handle = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                handle = idle_.back().release();
+                idle_.pop_back();
+            }
+        }
+        if (handle == nullptr) {
+            handle = curl_easy_init();
+        } else {
+            curl_easy_reset(handle);
+        }
+        return Handle(handle);
     }
-    return handle.get();
-}
+
+private:
+    void Release(CURL* handle)
+    {
+        std::lock_guard lock(mutex_);
+        idle_.emplace_back(handle, &curl_easy_cleanup);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>> idle_;
+};
 
 struct Transfer {
     std::size_t Limit = 0;
     bool TooBig = false;
+    bool Connected = false;
     CURLcode Code = CURLE_OK;
     long Status = 0;
     std::string Body;
@@ -88,10 +126,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
-    constexpr std::string_view Name = "content-length:";
-    if (line.size() > Name.size() && strncasecmp(line.data(), Name.data(), Name.size()) == 0) {
+    constexpr std::string_view name = "content-length:";
+    if (line.size() > name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0) {
         const std::size_t announced
-            = std::strtoull(std::string(line.substr(Name.size())).c_str(), nullptr, 10);
+            = std::strtoull(std::string(line.substr(name.size())).c_str(), nullptr, 10);
         if (announced <= transfer.Limit) {
             Reserve(transfer.Body, announced + JsonRecordReader::Padding);
         }
@@ -99,16 +137,16 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return size * count;
 }
 
-/// Runs one exchange; a body means POST with the media type, none means GET.
-Transfer Exchange(const std::string& address, const std::string_view* body)
+/// Runs one exchange on the calling thread; a body means POST with the media type, none GET.
+void Perform(const std::string& address, const std::string_view* body, const ExchangeLimits& limits,
+    Transfer& transfer)
 {
-    const ExchangeLimits& limits = CurrentLimits();
-    Transfer transfer;
     transfer.Limit = limits.MaxAnswerBytes;
-    CURL* curl = ThreadHandle();
+    HandlePool::Handle handle = HandlePool::Instance().Acquire();
+    CURL* curl = handle.get();
     if (curl == nullptr) {
         transfer.Code = CURLE_FAILED_INIT;
-        return transfer;
+        return;
     }
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         nullptr, &curl_slist_free_all);
@@ -125,32 +163,43 @@ Transfer Exchange(const std::string& address, const std::string_view* body)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    const std::string method(DataService::Method);
     if (body != nullptr) {
         const std::string contentType = fmt::format("Content-Type: {}", DataService::MediaType);
         const std::string accept = fmt::format("Accept: {}", DataService::MediaType);
         for (const char* header : { contentType.c_str(), accept.c_str(), "Expect:" }) {
+            // On success the extended list holds the old one: ownership moves on to it.
             curl_slist* extended = curl_slist_append(headers.get(), header);
             if (extended == nullptr) {
                 transfer.Code = CURLE_OUT_OF_MEMORY;
-                return transfer;
+                return;
             }
-            headers.release();
+            static_cast<void>(headers.release());
             headers.reset(extended);
         }
-        const std::string method(DataService::Method);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-        transfer.Code = curl_easy_perform(curl);
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        transfer.Code = curl_easy_perform(curl);
     }
+    transfer.Code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.Status);
+    curl_off_t connectTime = 0;
+    transfer.Connected = curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK
+        && connectTime > 0;
     // The handle outlives this exchange; it must not point at this frame's buffers.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+}
+
+/// Runs one exchange off the UI thread; the caller waits for it with the window alive.
+Transfer Exchange(const std::string& address, const std::string_view* body)
+{
+    Transfer transfer;
+    const ExchangeLimits limits = CurrentLimits();
+    tk::Platform::WaitFor([&] { Perform(address, body, limits, transfer); });
     return transfer;
 }
 
@@ -159,43 +208,38 @@ bool Succeeded(const Transfer& transfer)
     return transfer.Code == CURLE_OK && transfer.Status >= 200 && transfer.Status < 300;
 }
 
-/// The start of an error answer, cut at a character boundary, for the message.
-std::string Snippet(const std::string& body)
+std::string CurlDetail(const Transfer& transfer)
 {
-    std::size_t length = std::min(body.size(), ErrorSnippetBytes);
-    while (length < body.size() && length > 0
-        && (static_cast<unsigned char>(body[length]) & 0xC0U) == 0x80U) {
-        --length;
-    }
-    std::string snippet = body.substr(0, length);
-    std::replace_if(
-        snippet.begin(), snippet.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return length < body.size() ? snippet + "..." : snippet;
+    return transfer.Detail[0] != '\0' ? transfer.Detail : curl_easy_strerror(transfer.Code);
 }
 
 [[noreturn]] void Throw(const std::string& address, const Transfer& transfer)
 {
     const auto& limits = CurrentLimits();
+    const std::string service = ServiceAddress::HostAndPort(address);
     if (transfer.TooBig || transfer.Code == CURLE_FILESIZE_EXCEEDED) {
-        throw ExchangeError(fmt::format("The answer from {} is larger than the limit of {} bytes.",
-            address, limits.MaxAnswerBytes));
+        throw ExchangeError(ExchangeFailure::TooLarge, service,
+            static_cast<std::int64_t>(limits.MaxAnswerBytes),
+            fmt::format("{} sent more than {} bytes", address, limits.MaxAnswerBytes));
     }
     switch (transfer.Code) {
     case CURLE_OK:
-        throw ExchangeError(fmt::format("The dispatch service answered {} with status {}{}{}.",
-            address, transfer.Status, transfer.Body.empty() ? "" : ": ", Snippet(transfer.Body)));
+        throw ExchangeError(ExchangeFailure::ErrorStatus, service, transfer.Status,
+            fmt::format("{} answered status {}{}{}", address, transfer.Status,
+                transfer.Body.empty() ? "" : ": ", transfer.Body));
     case CURLE_OPERATION_TIMEDOUT:
-        throw ExchangeError(fmt::format("The dispatch service at {} did not answer within {} ms.",
-            address, limits.TotalTimeout.count()));
+        if (!transfer.Connected) {
+            throw ExchangeError(ExchangeFailure::ConnectTimedOut, service,
+                limits.ConnectTimeout.count(), CurlDetail(transfer));
+        }
+        throw ExchangeError(
+            ExchangeFailure::TimedOut, service, limits.TotalTimeout.count(), CurlDetail(transfer));
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        throw ExchangeError(
-            fmt::format("The dispatch service at {} could not be reached ({}).", address,
-                transfer.Detail[0] != '\0' ? transfer.Detail : curl_easy_strerror(transfer.Code)));
+        throw ExchangeError(ExchangeFailure::Unreachable, service, 0, CurlDetail(transfer));
     default:
-        throw ExchangeError(fmt::format("The exchange with {} failed ({}).", address,
-            transfer.Detail[0] != '\0' ? transfer.Detail : curl_easy_strerror(transfer.Code)));
+        throw ExchangeError(ExchangeFailure::Failed, service, 0, CurlDetail(transfer));
     }
 }
 
@@ -291,9 +335,36 @@ std::string DataService::FullBody(
 
 namespace {
 
-template <typename Record> RecordList<Record> ReadAnswer(std::string answer)
+/// Refuses a cleaned answer that gave no records when it is neither blank nor a JSON list: an
+/// error page or a cut-off answer is no "nothing found". A blank answer (an empty or failed
+/// download) reads as an empty document.
+void CheckReadable(const std::string& cleaned, const std::string& address)
 {
-    return JsonRecordReader::ReadInPlace<Record>(DataService::JsonCleanup(std::move(answer)));
+    if (cleaned.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return;
+    }
+    boost::system::error_code error;
+    const boost::json::value document = boost::json::parse(cleaned, error);
+    if (error) {
+        throw ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
+            fmt::format("The answer of {} is not JSON ({}); it starts: {}", address,
+                error.message(), cleaned.substr(0, 80)));
+    }
+    if (!document.is_array()) {
+        throw ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
+            fmt::format("The answer of {} is JSON, but not a list", address));
+    }
+}
+
+template <typename Record>
+RecordList<Record> ReadAnswer(std::string answer, const std::string& address)
+{
+    const std::string cleaned = DataService::JsonCleanup(std::move(answer));
+    auto records = JsonRecordReader::ReadInPlace<Record>(cleaned);
+    if (records.empty()) {
+        CheckReadable(cleaned, address);
+    }
+    return records;
 }
 
 template <typename Record, typename Keep> void KeepOnly(RecordList<Record>& records, Keep keep)
@@ -317,11 +388,19 @@ template <typename Record> void OrderByStop(RecordList<Record>& records)
     });
 }
 
-void ClearQuery()
-{
-    QueryState::QueryText.reset();
-    QueryState::QueryNumber = 0;
-}
+/// Clears the query when the operation ends, whether it read an answer or failed: a failed
+/// details fetch must not leave a stop number behind for the next search.
+class QueryConsumer {
+public:
+    QueryConsumer() = default;
+    QueryConsumer(const QueryConsumer&) = delete;
+    QueryConsumer& operator=(const QueryConsumer&) = delete;
+    ~QueryConsumer()
+    {
+        QueryState::QueryText.reset();
+        QueryState::QueryNumber = 0;
+    }
+};
 
 } // namespace
 
@@ -333,7 +412,8 @@ RecordList<SummaryRecord> DataService::ReadEmbeddedRecords()
 
 RecordList<TimedEntryRecord> DataService::DownloadKeyedRecords()
 {
-    auto records = ReadAnswer<TimedEntryRecord>(GetText(ServiceAddress::Endpoint(SlotsPath)));
+    const std::string address = ServiceAddress::Endpoint(SlotsPath);
+    auto records = ReadAnswer<TimedEntryRecord>(GetText(address), address);
     if (QueryState::FilterSwitchOn) {
         KeepOnly(records, [](const TimedEntryRecord& record) {
             return MatchesQueryText(record) && record.Number1 == QueryState::QueryNumber;
@@ -347,53 +427,55 @@ RecordList<TimedEntryRecord> DataService::DownloadKeyedRecords()
 
 RecordList<StatusRecord> DataService::DownloadNamedRecords()
 {
-    auto records = ReadAnswer<StatusRecord>(GetText(ServiceAddress::Endpoint(ParcelsPath)));
+    const std::string address = ServiceAddress::Endpoint(ParcelsPath);
+    auto records = ReadAnswer<StatusRecord>(GetText(address), address);
     KeepOnly(records, MatchesQueryText<StatusRecord>);
     return records;
 }
 
 RecordList<DetailRecord> DataService::DownloadNamedRecordsAlt()
 {
-    auto records = ReadAnswer<DetailRecord>(GetText(ServiceAddress::Endpoint(InstructionsPath)));
+    const std::string address = ServiceAddress::Endpoint(InstructionsPath);
+    auto records = ReadAnswer<DetailRecord>(GetText(address), address);
     KeepOnly(records, MatchesQueryText<DetailRecord>);
     return records;
 }
 
 RecordList<StatusRecord> DataService::PostNameQuery()
 {
-    return ReadAnswer<StatusRecord>(
-        PostText(ServiceAddress::Endpoint(ParcelSearchPath), ShortBody(QueryState::QueryText)));
+    const std::string address = ServiceAddress::Endpoint(ParcelSearchPath);
+    return ReadAnswer<StatusRecord>(PostText(address, ShortBody(QueryState::QueryText)), address);
 }
 
 RecordList<EntryRecord> DataService::PostKeyedQuery()
 {
+    const QueryConsumer consumer;
     const std::int32_t number = QueryState::QueryNumber;
-    std::string answer = number < 1 ? PostText(ServiceAddress::Endpoint(ConsignmentsByManifestPath),
-                             ShortBody(QueryState::QueryText))
-                                    : PostText(ServiceAddress::Endpoint(ConsignmentsByStopPath),
-                                        FullBody(QueryState::QueryText, number));
-    auto records = ReadAnswer<EntryRecord>(std::move(answer));
+    const std::string address = ServiceAddress::Endpoint(
+        number < 1 ? ConsignmentsByManifestPath : ConsignmentsByStopPath);
+    const std::string body
+        = number < 1 ? ShortBody(QueryState::QueryText) : FullBody(QueryState::QueryText, number);
+    auto records = ReadAnswer<EntryRecord>(PostText(address, body), address);
     if (number == 0) {
         OrderByStop(records);
     }
-    ClearQuery();
     return records;
 }
 
 RecordList<DetailRecord> DataService::PostFullQuery()
 {
-    auto records = ReadAnswer<DetailRecord>(PostText(ServiceAddress::Endpoint(StopInstructionsPath),
-        FullBody(QueryState::QueryText, QueryState::QueryNumber)));
-    ClearQuery();
-    return records;
+    const QueryConsumer consumer;
+    const std::string address = ServiceAddress::Endpoint(StopInstructionsPath);
+    return ReadAnswer<DetailRecord>(
+        PostText(address, FullBody(QueryState::QueryText, QueryState::QueryNumber)), address);
 }
 
 RecordList<DatedEntryRecord> DataService::PostFullQueryAlt()
 {
-    auto records = ReadAnswer<DatedEntryRecord>(PostText(ServiceAddress::Endpoint(StopNotesPath),
-        FullBody(QueryState::QueryText, QueryState::QueryNumber)));
-    ClearQuery();
-    return records;
+    const QueryConsumer consumer;
+    const std::string address = ServiceAddress::Endpoint(StopNotesPath);
+    return ReadAnswer<DatedEntryRecord>(
+        PostText(address, FullBody(QueryState::QueryText, QueryState::QueryNumber)), address);
 }
 
 } // namespace demo

@@ -21,12 +21,16 @@
 
 namespace demo {
 
-/// Bounds of every exchange. Set them before exchanges start (the host does, at start-up).
+/// Bounds of every exchange. Set them before exchanges start (the host does, at start-up, from
+/// its command line: --max-answer-mb sets MaxAnswerBytes).
 struct ExchangeLimits {
     std::chrono::milliseconds ConnectTimeout { 3000 };
     std::chrono::milliseconds TotalTimeout { 10000 };
-    /// An answer longer than this is a failure, not an allocation.
-    std::size_t MaxAnswerBytes = 64 * 1024 * 1024;
+    /// The answer-size setting: an answer longer than this is a failure, not an allocation.
+    /// The default takes an answer of a million records (about 91 MB) with room to spare.
+    std::size_t MaxAnswerBytes = DefaultMaxAnswerMegabytes * 1024 * 1024;
+
+    static constexpr std::size_t DefaultMaxAnswerMegabytes = 256;
 };
 
 class DataService {
@@ -59,12 +63,15 @@ public:
     static const ExchangeLimits& Limits();
     static void SetLimits(const ExchangeLimits& limits);
 
+    // Both are synchronous for their caller; the transfer itself runs on a worker thread
+    // while the UI thread waits with the window alive (tk::Platform::WaitFor).
+
     /// Downloads `address` with GET. Every failure (unreachable, error status, time-out, an
     /// answer over the limit) yields the empty text.
     static std::string GetText(const std::string& address);
     /// Sends `body` exactly as given with the media type and method, and returns the whole
     /// answer. Throws ExchangeError when the service cannot be reached, answers with an error
-    /// status, runs past the time-out or answers with more than the limit.
+    /// status, runs past a time-out or answers with more than the limit.
     static std::string PostText(const std::string& address, std::string_view body);
 
     // [SECTION] Texts
@@ -81,8 +88,10 @@ public:
         const std::optional<std::string>& queryText, std::int32_t queryNumber);
 
     // [SECTION] Operations: each reads the query from QueryState. PostKeyedQuery, PostFullQuery
-    // and PostFullQueryAlt consume it: once the answer is read, QueryText is absent and
-    // QueryNumber 0. A download that fails reads as an empty document; a failed post throws.
+    // and PostFullQueryAlt consume it: when they end, read or failed, QueryText is absent and
+    // QueryNumber 0. A download that fails reads as an empty document; a failed post throws
+    // ExchangeError. A successful answer that is not blank and not a JSON list throws
+    // ExchangeError (Unreadable) rather than read as "nothing found".
 
     /// The embedded depot summaries, read as they are.
     static RecordList<SummaryRecord> ReadEmbeddedRecords();

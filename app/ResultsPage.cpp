@@ -72,8 +72,7 @@ ResultsPage::ResultsPage()
     try {
         parcels = DataService::FetchStatusRecords();
     } catch (const ExchangeError& error) {
-        MainPageAlert::Show(AppTexts::ResultsFailedTitle,
-            std::string(AppTexts::ResultsFailedPrefix).append(error.what()));
+        MainPageAlert::ShowFailure(AppTexts::ResultsFailedTitle, error, AppTexts::RetrySearch);
         return;
     }
     if (parcels.empty()) {

@@ -36,8 +36,7 @@ template <class Fetch> ListPointer FetchList(Fetch fetch)
     try {
         return ToList(fetch());
     } catch (const ExchangeError& error) {
-        MainPageAlert::Show(AppTexts::ResultsFailedTitle,
-            std::string(AppTexts::ResultsFailedPrefix).append(error.what()));
+        MainPageAlert::ShowFailure(AppTexts::ResultsFailedTitle, error, AppTexts::RetrySearch);
         return std::make_shared<tk::List>();
     }
 }
@@ -189,6 +188,9 @@ void ResultsViewModel::SetCurrentRecord(const tk::Value& record)
     try {
         MakeQueryOf(record);
         SetDetailsA(ToList(DataService::FetchStopInstructions()));
+    } catch (const ExchangeError& error) {
+        MainPageAlert::ShowFailure(AppTexts::InstructionsTitle, error, AppTexts::RetryDetails);
+        return;
     } catch (const std::exception&) {
         MainPageAlert::Show(AppTexts::InstructionsTitle, AppTexts::DetailsFailedMessage);
         return;
@@ -224,6 +226,9 @@ void ResultsViewModel::ShowNotes(const tk::Value& record)
             + Caption(AppTexts::StopDetailsCaption, note->Text2) + "\n"
             + std::string(AppTexts::NotedCaption)
             + (note->OptionalDate1 ? note->OptionalDate1->Format(AppTexts::NoteDateFormat) : "");
+    } catch (const ExchangeError& error) {
+        MainPageAlert::ShowFailure(AppTexts::NotesTitle, error, AppTexts::RetryDetails);
+        return;
     } catch (const std::exception&) {
         MainPageAlert::Show(AppTexts::NotesTitle, AppTexts::DetailsFailedMessage);
         return;

@@ -105,7 +105,8 @@ void SignInPage::OnSignInButtonClicked(tk::Object&, const tk::EventArgs&)
         answer = SignInExchange::CheckAnswer(
             DataService::PostText(SignInExchange::Address(), SignInExchange::BuildBody(*code)));
     } catch (const ExchangeError& error) {
-        messageLabel_->SetText(std::string(AppTexts::SignInFailedPrefix).append(error.what()));
+        messageLabel_->SetText(std::string(AppTexts::SignInFailedPrefix)
+                                   .append(error.Describe(AppTexts::RetrySignIn)));
         return;
     }
     switch (answer.Outcome) {

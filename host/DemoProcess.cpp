@@ -5,8 +5,10 @@
 
 #include <QTimer>
 
+#include "app/DataService.h"
 #include "app/ServiceAddress.h"
 #include "host/AppDelegate.h"
+#include "toolkit/Errors.h"
 #include "toolkit/application/Application.h"
 
 namespace host {
@@ -19,10 +21,28 @@ DemoProcess::DemoProcess(int& argc, char** argv)
 
 int DemoProcess::Run(OptionsParser parse, const LaunchedStep& launched)
 {
+    HostOptions options;
     try {
-        auto options = parse(QApplication::arguments());
+        options = parse(QApplication::arguments());
+        if (!options.ServiceAddress) {
+            // The address from the environment (or the default) is checked as strictly.
+            HostOptions::CheckServiceAddress(
+                demo::ServiceAddress::Get(), demo::ServiceAddress::EnvironmentVariable);
+        }
+    } catch (const tk::ArgumentError& error) {
+        // A wrong start-up option stops the program at once, in one line, as a usage error.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+            error.what());
+        return 2;
+    }
+    try {
         if (options.ServiceAddress) {
             demo::ServiceAddress::Set(*options.ServiceAddress);
+        }
+        if (options.MaxAnswerMegabytes) {
+            demo::ExchangeLimits limits = demo::DataService::Limits();
+            limits.MaxAnswerBytes = *options.MaxAnswerMegabytes * 1024 * 1024;
+            demo::DataService::SetLimits(limits);
         }
         AppDelegate delegate(options.Idiom);
         if (!delegate.FinishedLaunching(qtApplication_, QApplication::arguments())) {

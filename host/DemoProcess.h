@@ -22,7 +22,8 @@ public:
 
     /// Reads the command line with `parse`, launches the app with AppDelegate, queues
     /// `launched` (when given) and runs the event loop. Returns the process's exit status; a
-    /// failure to start is reported on standard error with status 1.
+    /// failure to start is reported on standard error with status 1, a wrong start-up option
+    /// in one line with status 2.
     int Run(OptionsParser parse, const LaunchedStep& launched = {});
 
 private:

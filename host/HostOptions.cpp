@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "app/DataService.h"
+#include "app/ServiceAddress.h"
 #include "toolkit/Errors.h"
 
 namespace host {
@@ -25,7 +27,11 @@ HostOptions HostOptions::Parse(const QStringList& arguments, bool withTourFolder
     QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("Same as --idiom tablet."));
     QCommandLineOption service(QStringLiteral("service"),
         QStringLiteral("Base address of the dispatch service."), QStringLiteral("url"));
-    parser.addOptions({ idiom, tablet, service });
+    QCommandLineOption maxAnswer(QStringLiteral("max-answer-mb"),
+        QStringLiteral("The largest answer taken from the service, in MiB (default %1).")
+            .arg(demo::ExchangeLimits::DefaultMaxAnswerMegabytes),
+        QStringLiteral("mb"));
+    parser.addOptions({ idiom, tablet, service, maxAnswer });
     if (!parser.parse(arguments)) {
         throw tk::ArgumentError(parser.errorText().toStdString());
     }
@@ -39,6 +45,17 @@ HostOptions HostOptions::Parse(const QStringList& arguments, bool withTourFolder
     }
     if (parser.isSet(service)) {
         options.ServiceAddress = parser.value(service).toStdString();
+        CheckServiceAddress(*options.ServiceAddress, "--service");
+    }
+    if (parser.isSet(maxAnswer)) {
+        bool number = false;
+        const qulonglong megabytes = parser.value(maxAnswer).toULongLong(&number);
+        if (!number || megabytes < 1 || megabytes > MaxAnswerMegabytesLimit) {
+            throw tk::ArgumentError("--max-answer-mb takes a whole number of MiB from 1 to "
+                + std::to_string(MaxAnswerMegabytesLimit) + ", not '"
+                + parser.value(maxAnswer).toStdString() + "'.");
+        }
+        options.MaxAnswerMegabytes = static_cast<std::size_t>(megabytes);
     }
     auto positional = parser.positionalArguments();
     if (withTourFolder) {
@@ -50,6 +67,14 @@ HostOptions HostOptions::Parse(const QStringList& arguments, bool withTourFolder
         throw tk::ArgumentError("Unexpected argument '" + positional.front().toStdString() + "'.");
     }
     return options;
+}
+
+void HostOptions::CheckServiceAddress(const std::string& address, const std::string& origin)
+{
+    if (auto problem = demo::ServiceAddress::Problem(address)) {
+        throw tk::ArgumentError(
+            "The " + origin + " address '" + address + "' cannot be used: " + *problem + ".");
+    }
 }
 
 } // namespace host

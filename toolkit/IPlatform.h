@@ -52,6 +52,14 @@ public:
     /// The measure of some element became invalid; the platform lays the tree out again soon.
     virtual void RequestLayout(VisualElement& element) = 0;
     virtual TargetIdiom Idiom() const = 0;
+
+    /// Runs `work` to its end on a worker thread while the calling (UI) thread waits in a local
+    /// loop: the window keeps painting and animating, a busy sign shows, and user input is not
+    /// taken. Returns when `work` has finished, rethrowing what it threw. For blocking work (a
+    /// network exchange) whose caller stays synchronous. Steps queued with
+    /// BeginInvokeOnMainThread during the wait run after it, so they never cut into the caller.
+    /// This default, for platforms without a loop of their own, runs `work` in place.
+    virtual void WaitFor(const std::function<void()>& work);
 };
 
 class Platform {
@@ -61,6 +69,8 @@ public:
     static bool HasCurrent();
     /// Installs the platform (the host at start-up, a test fixture); null removes it.
     static void Set(std::shared_ptr<IPlatform> platform);
+    /// IPlatform::WaitFor of the installed platform; runs `work` in place when none is installed.
+    static void WaitFor(const std::function<void()>& work);
 };
 
 } // namespace tk

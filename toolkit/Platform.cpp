@@ -12,6 +12,11 @@ std::shared_ptr<IPlatform>& Installed()
 }
 } // namespace
 
+void IPlatform::WaitFor(const std::function<void()>& work)
+{
+    work();
+}
+
 IPlatform& Platform::Current()
 {
     if (!Installed()) {
@@ -28,6 +33,16 @@ bool Platform::HasCurrent()
 void Platform::Set(std::shared_ptr<IPlatform> platform)
 {
     Installed() = std::move(platform);
+}
+
+void Platform::WaitFor(const std::function<void()>& work)
+{
+    // Held for the wait: the platform must outlive its own loop even if it is replaced meanwhile.
+    if (auto platform = Installed()) {
+        platform->WaitFor(work);
+    } else {
+        work();
+    }
 }
 
 } // namespace tk

@@ -295,10 +295,15 @@ TEST_F(AppRoad, AServiceThatStopsAnsweringIsToldOnEveryScreen)
     Search(1, "104", 0, "", true);
     auto results = MainPageAs<ResultsPage>();
     ASSERT_NE(results, nullptr) << "the results page shows although nothing could be fetched";
-    ASSERT_EQ(platform->Alerts().size(), 2U) << "the parcels and the consignments";
-    for (const auto& alert : platform->Alerts()) {
-        EXPECT_EQ(alert.Title, AppTexts::ResultsFailedTitle);
-    }
+    // One search, one alert: the parcels and the consignments both failed (issue 11).
+    ASSERT_EQ(platform->Alerts().size(), 1U);
+    EXPECT_EQ(platform->Alerts()[0].Title, AppTexts::ResultsFailedTitle);
+    EXPECT_EQ(platform->Alerts()[0].Message.rfind("The dispatch service at 127.0.0.1:1 cannot be "
+                                                  "reached. Check that it is running, then search "
+                                                  "again.",
+                  0),
+        0U)
+        << platform->Alerts()[0].Message;
     auto model = results->BindingContext().As<std::shared_ptr<ResultsViewModel>>();
     EXPECT_EQ(model->RecordListA()->Count(), 0U);
     EXPECT_EQ(model->RecordListB()->Count(), 0U);

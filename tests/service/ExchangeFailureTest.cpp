@@ -50,11 +50,10 @@ TEST_F(ExchangeFailures, BadAnswersGiveTheDocumentedResults)
         std::size_t Records;
     };
     const Case cases[] = {
-        { "error status with a message", { 500, "database is locked" }, true,
-            "status 500: database is locked", 0 },
+        { "error status with a message", { 500, "database is locked" }, true, "(status 500)", 0 },
         { "not found", { 404, "" }, true, "status 404", 0 },
         { "slower than the time-out", { 200, "[]", std::chrono::milliseconds(1500) }, true,
-            "did not answer within 300 ms", 0 },
+            "did not answer within 0.3 seconds", 0 },
         { "empty body", { 200, "" }, false, "", 0 },
         { "malformed JSON", { 200, R"([{"Text1":"MAN104","Number1":)" }, false, "", 0 },
         { "an object, not a list", { 200, R"({"Text1":"MAN104"})" }, false, "", 0 },
@@ -98,7 +97,7 @@ TEST_F(ExchangeFailures, AnUnreachableServiceIsAnEmptyDownloadOrAnError)
         DataService::PostText(nowhere, "{}");
         ADD_FAILURE() << "no error";
     } catch (const ExchangeError& error) {
-        EXPECT_NE(std::string(error.what()).find("could not be reached"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("cannot be reached"), std::string::npos)
             << error.what();
     }
     // Other schemes are not followed, whatever the configured address says.
@@ -127,7 +126,7 @@ TEST_F(ExchangeFailures, LargeAnswersAreReadUpToTheLimitAndRefusedBeyondIt)
             DataService::PostText(server_.Url("/large"), "{}");
             ADD_FAILURE() << "no error";
         } catch (const ExchangeError& error) {
-            EXPECT_NE(std::string(error.what()).find("larger than the limit"), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find("larger than the 8 MB"), std::string::npos)
                 << error.what();
         }
     }

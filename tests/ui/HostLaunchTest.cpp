@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/DataService.h"
 #include "app/DemoApplication.h"
 #include "app/SignInPage.h"
 #include "host/AppDelegate.h"
@@ -130,6 +131,54 @@ TEST(HostOptionsTest, TheTourNeedsExactlyOneFolder)
     EXPECT_FALSE(HostOptions::Parse({ "demo" }).TourFolder);
     EXPECT_THROW(HostOptions::ParseTour({ "tour" }), tk::ArgumentError);
     EXPECT_THROW(HostOptions::ParseTour({ "tour", "one", "two" }), tk::ArgumentError);
+}
+
+TEST(HostOptionsTest, Issue11_ServiceAddressesWithoutSchemeHostOrPortAreRefusedInOneLine)
+{
+    struct Case {
+        const char* Address;
+        const char* Reason;
+    };
+    const Case refused[] = {
+        { "http://127.0.0.1:", "names no port" },
+        { "http://127.0.0.1", "names no port" },
+        { "127.0.0.1:8080", "has no scheme" },
+        { "ftp://127.0.0.1:21", "only http and https" },
+        { "file:///etc/passwd", "only http and https" },
+        { "http://:8080", "" },
+        { "http://127.0.0.1:99999", "" },
+        { "", "has no scheme" },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Address);
+        try {
+            HostOptions::Parse({ "demo", "--service", c.Address });
+            ADD_FAILURE() << "accepted";
+        } catch (const tk::ArgumentError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string("'") + c.Address + "'"), std::string::npos)
+                << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+    for (const char* address :
+        { "http://127.0.0.1:8080", "https://[::1]:8443", "http://localhost:9000/base" }) {
+        EXPECT_EQ(HostOptions::Parse({ "demo", "--service", address }).ServiceAddress,
+            std::optional<std::string>(address));
+    }
+}
+
+TEST(HostOptionsTest, Issue10_TheAnswerSizeIsASettingWithADefaultForAMillionRecords)
+{
+    EXPECT_EQ(HostOptions::Parse({ "demo" }).MaxAnswerMegabytes, std::nullopt);
+    EXPECT_GE(demo::ExchangeLimits {}.MaxAnswerBytes, std::size_t(91'000'000) * 2);
+    EXPECT_EQ(HostOptions::Parse({ "demo", "--max-answer-mb", "512" }).MaxAnswerMegabytes,
+        std::optional<std::size_t>(512));
+    for (const char* wrong : { "0", "-5", "1.5", "lots", "4097" }) {
+        EXPECT_THROW(HostOptions::Parse({ "demo", "--max-answer-mb", wrong }), tk::ArgumentError)
+            << wrong;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // coalesced layout passes, real text measurement, image decoding, the dispatcher and timers
 // on the UI thread, non-blocking alerts, taps, and errors shown instead of crashing.
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -159,18 +160,41 @@ TEST_F(QtPlatformTest, TimersTickUntilTheyReturnFalse)
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(QtPlatformTest, AlertsAreNonBlockingDialogsOnTheMainWindow)
+TEST_F(QtPlatformTest, Issue11_AlertsSitCentredInsideTheWindowAndDrawTheirOwnTitle)
 {
-    Qt().ShowAlert("Order 42", "Delivered at noon", "Close");
-    auto alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->windowTitle(), "Order 42");
-    EXPECT_EQ(alerts[0]->text(), "Delivered at noon");
-    ASSERT_EQ(alerts[0]->buttons().size(), 1);
-    EXPECT_EQ(alerts[0]->buttons()[0]->text(), "Close");
-    EXPECT_EQ(alerts[0]->windowModality(), Qt::WindowModal);
-    QTest::mouseClick(alerts[0]->buttons()[0], Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return Alerts().empty(); }));
+    const QString longMessage = QStringLiteral("The dispatch service at 127.0.0.1:8080 cannot be "
+                                               "reached. Check that it is running, then search "
+                                               "again. <b>not markup</b>");
+    for (const QString& message : { QStringLiteral("Delivered at noon"), longMessage }) {
+        SCOPED_TRACE(message.toStdString());
+        Qt().ShowAlert("Order 42", message, "Close");
+        auto alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        QMessageBox& alert = *alerts[0];
+        EXPECT_EQ(alert.windowTitle(), "Order 42");
+        EXPECT_EQ(alert.text(), message);
+        EXPECT_EQ(alert.textFormat(), Qt::PlainText);
+        ASSERT_EQ(alert.buttons().size(), 1);
+        EXPECT_EQ(alert.buttons()[0]->text(), "Close");
+        // Inside the main window, not a window of its own for a window manager to place.
+        EXPECT_FALSE(alert.isWindow());
+        const QRect inWindow(alert.mapTo(&Window(), QPoint(0, 0)), alert.size());
+        EXPECT_TRUE(Window().rect().contains(inWindow)) << inWindow.width();
+        EXPECT_NEAR(inWindow.center().x(), Window().rect().center().x(), 1);
+        EXPECT_NEAR(inWindow.center().y(), Window().rect().center().y(), 1);
+        // The title is drawn in the box: the strip above the message is not blank.
+        const QImage picture = alert.grab().toImage();
+        const int titleRow = alert.contentsMargins().top() / 2;
+        ASSERT_GT(titleRow, 4);
+        std::set<QRgb> colours;
+        for (int x = 0; x < picture.width(); ++x) {
+            colours.insert(picture.pixel(x, titleRow));
+        }
+        EXPECT_GT(colours.size(), 2u);
+        // Clicks on the page under the veil do nothing; the button dismisses.
+        QTest::mouseClick(alert.buttons()[0], Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Alerts().empty(); }));
+    }
 }
 
 TEST_F(QtPlatformTest, ClickOnAViewIsATapOnTheInnermostViewThatListens)

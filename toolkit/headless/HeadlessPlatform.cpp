@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <thread>
 
 #include "toolkit/Errors.h"
 #include "toolkit/ImageSource.h"
@@ -255,6 +258,42 @@ std::size_t HeadlessPlatform::ActiveTimerCount() const
 {
     std::lock_guard lock(mutex_);
     return timers_.size();
+}
+
+// [SECTION] Waits
+
+void HeadlessPlatform::WaitFor(const std::function<void()>& work)
+{
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::exception_ptr error;
+    ++waitCount_;
+    ++waitDepth_;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneSignal.notify_one();
+    });
+    std::unique_lock lock(doneMutex);
+    while (!doneSignal.wait_for(lock, WaitTick, [&] { return done; })) {
+        if (waitObserver_) {
+            lock.unlock();
+            UnhandledException::Guard(waitObserver_);
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    worker.join();
+    --waitDepth_;
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 // [SECTION] Alerts, focus, main page, layout

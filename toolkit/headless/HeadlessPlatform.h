@@ -1,7 +1,8 @@
 // HeadlessPlatform: a platform without a screen, for tests and for running pages off-screen.
 // Everything is deterministic: text is measured by a fixed rule, images by their PNG header,
 // alerts, focus, the presented page and layout requests are recorded, dispatcher steps run
-// only when pumped and timers follow a virtual clock that only AdvanceBy moves.
+// only when pumped and timers follow a virtual clock that only AdvanceBy moves. WaitFor runs its
+// work on a worker thread while the waiting thread calls an observer, as a real platform paints.
 //
 // Text rule: each character (UTF-8 code point) is 0.6 x font size wide, each line 1.25 x font
 // size high. "\n" always starts a new line. With WordWrap and a width constraint, lines break
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +70,10 @@ public:
     void PresentMainPage(const std::shared_ptr<Page>& page) override;
     void RequestLayout(VisualElement& element) override;
     TargetIdiom Idiom() const override { return idiom_; }
+    /// Runs `work` on a worker thread; until it ends, the calling thread calls the wait observer
+    /// (when one is set) every WaitTick. Dispatcher steps and timers stay where they are: they
+    /// run only when pumped.
+    void WaitFor(const std::function<void()>& work) override;
 
     // [SECTION] Dispatcher
     /// Runs the steps queued before this call, in queue order, on the calling thread; steps
@@ -106,6 +112,16 @@ public:
     /// Throws InvalidOperationError when no page is presented.
     void LayoutPass(Size window = DefaultWindow);
 
+    // [SECTION] Waits
+    static constexpr std::chrono::milliseconds WaitTick { 5 };
+    /// Called on the waiting thread every WaitTick while a wait lasts, where a real platform
+    /// would paint a frame: a test may look at the pages or try input from it.
+    void SetWaitObserver(std::function<void()> observer) { waitObserver_ = std::move(observer); }
+    /// How many waits have started.
+    std::size_t WaitCount() const { return waitCount_; }
+    /// True while a WaitFor is under way.
+    bool IsWaiting() const { return waitDepth_ > 0; }
+
     // [SECTION] Settings
     void SetIdiom(TargetIdiom idiom) { idiom_ = idiom; }
     /// The size MeasureImage answers for sources whose Describe() is `description`
@@ -134,6 +150,9 @@ private:
     bool layoutPending_ = false;
     TargetIdiom idiom_ = TargetIdiom::Phone;
     std::map<std::string, Size, std::less<>> imageSizes_;
+    std::function<void()> waitObserver_;
+    std::size_t waitCount_ = 0;
+    std::size_t waitDepth_ = 0;
 };
 
 } // namespace tk

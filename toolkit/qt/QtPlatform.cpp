@@ -1,17 +1,20 @@
 #include "toolkit/qt/QtPlatform.h"
 
 #include <cmath>
+#include <exception>
+#include <thread>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetricsF>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include "toolkit/ImageSource.h"
 #include "toolkit/application/Page.h"
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/AlertBox.h"
+#include "toolkit/qt/BusyOverlay.h"
 #include "toolkit/qt/Conversions.h"
 
 namespace tk::qt {
@@ -19,6 +22,7 @@ namespace tk::qt {
 QtPlatform::QtPlatform(TargetIdiom idiom)
     : idiom_(idiom)
     , window_(std::make_unique<MainWindow>(*this, WindowSize(idiom)))
+    , busy_(new BusyOverlay(*window_))
 {
     window_->FitToScreen();
     previousHandler_ = UnhandledException::SetHandler([this](std::exception_ptr error) {
@@ -100,15 +104,63 @@ void QtPlatform::BeginInvokeOnMainThread(std::function<void()> step)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [step = std::move(step)] {
-            UnhandledException::Guard(step);
-            if (Platform::HasCurrent()) {
-                if (auto* platform = dynamic_cast<QtPlatform*>(&Platform::Current())) {
-                    platform->Window().Sync();
-                }
+        [step = std::move(step)]() mutable {
+            if (!Platform::HasCurrent()) {
+                UnhandledException::Guard(step);
+                return;
+            }
+            if (auto* platform = dynamic_cast<QtPlatform*>(&Platform::Current())) {
+                platform->RunStep(std::move(step));
+            } else {
+                UnhandledException::Guard(step);
             }
         },
         Qt::QueuedConnection);
+}
+
+void QtPlatform::RunStep(std::function<void()> step)
+{
+    // A step must not cut into the synchronous caller that waits: it runs after the wait.
+    if (waitDepth_ > 0) {
+        deferredSteps_.push_back(std::move(step));
+        return;
+    }
+    UnhandledException::Guard(step);
+    window_->Sync();
+}
+
+void QtPlatform::WaitFor(const std::function<void()>& work)
+{
+    if (QThread::currentThread() != window_->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr error;
+    QEventLoop loop;
+    ++waitDepth_;
+    busy_->BeginWait();
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Returns early only when the application quits; the work still ends before we go on.
+    loop.exec();
+    worker.join();
+    busy_->EndWait();
+    if (--waitDepth_ == 0) {
+        std::vector<std::function<void()>> steps;
+        steps.swap(deferredSteps_);
+        for (auto& step : steps) {
+            BeginInvokeOnMainThread(std::move(step));
+        }
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 void QtPlatform::StartTimer(std::chrono::milliseconds interval, std::function<bool()> tick)
@@ -129,12 +181,7 @@ void QtPlatform::StartTimer(std::chrono::milliseconds interval, std::function<bo
 
 void QtPlatform::ShowAlert(const QString& title, const QString& message, const QString& cancel)
 {
-    auto* box = new QMessageBox(
-        QMessageBox::NoIcon, title, message, QMessageBox::NoButton, window_.get());
-    box->setObjectName(QStringLiteral("tkAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(cancel.isEmpty() ? QStringLiteral("OK") : cancel, QMessageBox::RejectRole);
-    box->open();
+    AlertBox::Open(*window_, title, message, cancel);
 }
 
 void QtPlatform::DisplayAlert(

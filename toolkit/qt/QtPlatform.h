@@ -1,11 +1,14 @@
 // QtPlatform: the toolkit's platform on Qt 6 Widgets. The Qt event loop is the UI thread; text
-// is measured with the real fonts, images are decoded by Qt, alerts are dialogs on the main
-// window, and the presented page is mirrored by widgets in the main window.
+// is measured with the real fonts, images are decoded by Qt, alerts are drawn inside the main
+// window, the presented page is mirrored by widgets in the main window, and blocking work runs
+// on a worker thread while a local event loop keeps the window alive.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
@@ -16,6 +19,8 @@
 #include "toolkit/qt/MainWindow.h"
 
 namespace tk::qt {
+
+class BusyOverlay;
 
 class QtPlatform : public IPlatform {
 public:
@@ -30,9 +35,11 @@ public:
     static QSize WindowSize(TargetIdiom idiom);
 
     MainWindow& Window() const { return *window_; }
+    /// The busy sign and input guard of waits.
+    BusyOverlay& Busy() const { return *busy_; }
     /// The decoded image (null when it cannot be decoded); decoded once per source.
     QImage DecodeImage(const ImageSource& source);
-    /// Shows a window-modal message box on the main window and returns at once.
+    /// Opens an alert centred over the main window (an AlertBox) and returns at once.
     void ShowAlert(const QString& title, const QString& message, const QString& cancel);
 
     Size MeasureText(std::string_view text, const Font& font, double widthConstraint,
@@ -46,10 +53,19 @@ public:
     void PresentMainPage(const std::shared_ptr<Page>& page) override;
     void RequestLayout(VisualElement& element) override;
     TargetIdiom Idiom() const override { return idiom_; }
+    /// On the UI thread: runs `work` on a worker thread inside a local QEventLoop that paints,
+    /// animates the busy sign and drops user input; dispatcher steps queued meanwhile run after
+    /// the outermost wait. Off the UI thread: runs `work` in place.
+    void WaitFor(const std::function<void()>& work) override;
 
 private:
+    /// Runs a dispatcher step now, or keeps it for after the waits when one is under way.
+    void RunStep(std::function<void()> step);
     TargetIdiom idiom_;
     std::unique_ptr<MainWindow> window_;
+    BusyOverlay* busy_;
+    int waitDepth_ = 0;
+    std::vector<std::function<void()>> deferredSteps_;
     bool layoutPending_ = false;
     UnhandledException::Handler previousHandler_;
     std::unordered_map<const ImageSource*, std::pair<ObjectRef, QImage>> images_;

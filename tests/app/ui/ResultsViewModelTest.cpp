@@ -150,16 +150,23 @@ TEST_F(ResultsViewModelTest, FailedDetailFetchesAreReportedWithTheirAlertsTitle)
     auto model = std::make_shared<ResultsViewModel>();
     server.Answer(std::string(DataService::StopInstructionsPath), CannedAnswer { 500, "no" });
     model->SetCurrentRecord((*model->RecordListB())[0]);
-    EXPECT_EQ(AlertTexts(),
-        std::vector<std::string> {
-            "Delivery instructions|" + std::string(AppTexts::DetailsFailedMessage) });
+    const std::string failed = "The dispatch service at " + server.BaseUrl().substr(7)
+        + " could not handle the request (status 500). Wait a moment, then select the stop "
+          "again.\n\nDetails: "
+        + server.BaseUrl();
+    ASSERT_EQ(platform->Alerts().size(), 1U);
+    EXPECT_EQ(platform->Alerts()[0].Title, AppTexts::InstructionsTitle);
+    EXPECT_EQ(platform->Alerts()[0].Message.rfind(failed, 0), 0U) << platform->Alerts()[0].Message;
 
+    // The next selection is another action, in a later turn of the UI thread.
+    platform->RunPending();
     platform->DismissAllAlerts();
     Details("[]", "[]");
     server.Answer(std::string(DataService::StopNotesPath), CannedAnswer { 500, "no" });
     model->SetCurrentRecord((*model->RecordListB())[1]);
-    EXPECT_EQ(AlertTexts(),
-        std::vector<std::string> { "Stop notes|" + std::string(AppTexts::DetailsFailedMessage) });
+    ASSERT_EQ(platform->Alerts().size(), 1U);
+    EXPECT_EQ(platform->Alerts()[0].Title, AppTexts::NotesTitle);
+    EXPECT_EQ(platform->Alerts()[0].Message.rfind(failed, 0), 0U) << platform->Alerts()[0].Message;
 
     platform->DismissAllAlerts();
     model->SetCurrentRecord(tk::Value(std::string("no record")));

@@ -1,0 +1,135 @@
+#include "toolkit/qt/AlertBox.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tk::qt {
+
+namespace {
+
+QFont TitleFont(const QFont& base)
+{
+    QFont font = base;
+    font.setBold(true);
+    font.setPointSizeF(base.pointSizeF() * 1.1);
+    return font;
+}
+
+} // namespace
+
+AlertBox* AlertBox::Open(
+    QWidget& window, const QString& title, const QString& message, const QString& cancel)
+{
+    auto* veil = new QWidget(&window);
+    veil->setObjectName(QStringLiteral("tkAlertVeil"));
+    QPalette dimmed = veil->palette();
+    dimmed.setColor(QPalette::Window, QColor(0, 0, 0, 80));
+    veil->setPalette(dimmed);
+    veil->setAutoFillBackground(true);
+    veil->setGeometry(window.rect());
+    auto* box = new AlertBox(window, *veil, title, message);
+    QPushButton* button
+        = box->addButton(cancel.isEmpty() ? QStringLiteral("OK") : cancel, QMessageBox::RejectRole);
+    box->setDefaultButton(button);
+    box->setEscapeButton(button);
+    // The veil goes with its box, whichever way the box is dismissed.
+    connect(box, &QObject::destroyed, veil, &QObject::deleteLater);
+    veil->show();
+    veil->raise();
+    box->show();
+    button->setFocus(Qt::OtherFocusReason);
+    return box;
+}
+
+AlertBox::AlertBox(QWidget& window, QWidget& veil, const QString& title, const QString& message)
+    : QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, &veil)
+    , window_(window)
+    , veil_(veil)
+{
+    setObjectName(QStringLiteral("tkAlert"));
+    // A child of the veil, not a window: centred by the window's own geometry.
+    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Messages may hold text from a service: never read as markup.
+    setTextFormat(Qt::PlainText);
+    // The veil's dim colour must not reach the box.
+    QPalette card = palette();
+    card.setColor(QPalette::Window, Qt::white);
+    setPalette(card);
+    setContentsMargins(0, TitleHeight(), 0, 0);
+    window_.installEventFilter(this);
+}
+
+int AlertBox::TitleHeight() const
+{
+    return windowTitle().isEmpty() ? 8 : QFontMetrics(TitleFont(font())).height() + 20;
+}
+
+void AlertBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    Fit();
+}
+
+void AlertBox::resizeEvent(QResizeEvent* event)
+{
+    QMessageBox::resizeEvent(event);
+    // The message box sizes itself again on style and font changes.
+    if (!fitting_) {
+        Fit();
+    }
+}
+
+void AlertBox::Fit()
+{
+    fitting_ = true;
+    const int widest = std::max(120, window_.width() - 2 * WindowMargin);
+    if (width() > widest) {
+        if (auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            text->setWordWrap(true);
+        }
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(widest)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(widest, height);
+    }
+    veil_.setGeometry(window_.rect());
+    move((veil_.width() - width()) / 2, std::max(0, (veil_.height() - height()) / 2));
+    fitting_ = false;
+}
+
+bool AlertBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && event->type() == QEvent::Resize) {
+        Fit();
+    }
+    // A page shown after the alert opened must not cover it.
+    if (watched == &window_ && event->type() == QEvent::ChildAdded) {
+        veil_.raise();
+    }
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void AlertBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    if (windowTitle().isEmpty()) {
+        return;
+    }
+    painter.setFont(TitleFont(font()));
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect titleArea(12, 12, width() - 24, TitleHeight() - 12);
+    painter.drawText(titleArea, Qt::AlignHCenter | Qt::AlignTop,
+        painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, titleArea.width()));
+}
+
+} // namespace tk::qt

@@ -1,0 +1,39 @@
+// AlertBox: an alert of the Qt platform, drawn inside the main window rather than as a window of
+// its own: a veil over the window takes the clicks meant for the page, and the box sits centred
+// on it, draws its own title over the message, and is never wider than the window. So it needs
+// no window manager for its title or its place.
+#pragma once
+
+#include <QMessageBox>
+
+namespace tk::qt {
+
+class AlertBox : public QMessageBox {
+    Q_OBJECT
+public:
+    /// Opens an alert over `window` (a plain-text message, one dismiss button) and returns at
+    /// once; the alert and its veil go when the button, Enter or Escape dismisses it.
+    static AlertBox* Open(
+        QWidget& window, const QString& title, const QString& message, const QString& cancel);
+
+    /// Room between the box and the window's sides.
+    static constexpr int WindowMargin = 16;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AlertBox(QWidget& window, QWidget& veil, const QString& title, const QString& message);
+    int TitleHeight() const;
+    /// Narrows the box to the window when needed and centres it there.
+    void Fit();
+
+    QWidget& window_;
+    QWidget& veil_;
+    bool fitting_ = false;
+};
+
+} // namespace tk::qt
