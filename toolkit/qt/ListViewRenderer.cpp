@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -61,6 +62,34 @@ private:
     QString text_;
 };
 
+/// The ring around the keyboard's current row, over the row's content; mouse input passes
+/// through it to the row.
+class CurrentRowMarkerImpl : public QWidget {
+public:
+    CurrentRowMarkerImpl(QWidget* parent, QWidget* list)
+        : QWidget(parent)
+        , list_(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("tkCurrentRow"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        // Strong while the list has the focus, faint otherwise, so the row is found again.
+        bool focused = list_ && list_->hasFocus();
+        QColor ring = focused ? QColor(0, 95, 204) : QColor(0, 95, 204, 90);
+        painter.setPen(QPen(ring, focused ? 3 : 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+
+private:
+    QPointer<QWidget> list_;
+};
+
 } // namespace
 
 ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
@@ -68,6 +97,8 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
 {
     realisedToken_ = list.RealisedRowsChanged.Add(
         [this](Object&, const EventArgs&) { Window().RequestSync(); });
+    currentToken_ = list.CurrentRowChanged.Add(
+        [this](Object&, const EventArgs&) { PlaceCurrentRowMarker(); });
 }
 
 ListViewRenderer::~ListViewRenderer()
@@ -79,6 +110,7 @@ void ListViewRenderer::Retire()
 {
     if (auto* list = List()) {
         list->RealisedRowsChanged.Remove(realisedToken_);
+        list->CurrentRowChanged.Remove(currentToken_);
     }
     ViewRenderer::Retire();
 }
@@ -93,6 +125,9 @@ QWidget* ListViewRenderer::CreateWidget(QWidget* parent)
     indicator_->setObjectName(QStringLiteral("tkRefreshIndicator"));
     indicator_->SetBackground(QColor(255, 255, 255, 235));
     indicator_->hide();
+    marker_ = new CurrentRowMarkerImpl(viewport_, frame);
+    marker_->hide();
+    frame->setFocusPolicy(Qt::StrongFocus);
     frame->installEventFilter(this);
     return frame;
 }
@@ -105,6 +140,11 @@ QWidget* ListViewRenderer::Viewport() const
 QWidget* ListViewRenderer::RefreshIndicator() const
 {
     return indicator_;
+}
+
+QWidget* ListViewRenderer::CurrentRowMarker() const
+{
+    return marker_;
 }
 
 void ListViewRenderer::Update(std::string_view property)
@@ -196,6 +236,77 @@ void ListViewRenderer::SyncChildren()
             it = rows_.erase(it);
         }
     }
+    PlaceCurrentRowMarker();
+}
+
+void ListViewRenderer::PlaceCurrentRowMarker()
+{
+    auto* list = List();
+    if (!list || !marker_) {
+        return;
+    }
+    auto current = list->CurrentRow();
+    if (!current) {
+        marker_->hide();
+        return;
+    }
+    double height = list->ActualRowHeight();
+    marker_->setGeometry(ToQRect(Rect {
+        0, double(*current) * height - list->ScrollY(), double(viewport_->width()), height }));
+    marker_->show();
+    marker_->raise();
+    marker_->update();
+}
+
+bool ListViewRenderer::OnKey(int key)
+{
+    auto* list = List();
+    std::size_t count = list ? list->ItemCount() : 0;
+    if (count == 0) {
+        return false;
+    }
+    double rowHeight = list->ActualRowHeight();
+    auto firstShown = static_cast<std::size_t>(std::ceil(list->ScrollY() / rowHeight));
+    // A page keeps one row of the previous view in sight.
+    auto page = static_cast<std::size_t>(
+        std::max(1.0, std::floor(list->ViewportHeight() / rowHeight) - 1));
+    auto current = list->CurrentRow();
+    std::size_t row = current.value_or(firstShown);
+    switch (key) {
+    case Qt::Key_Down:
+        row = current ? row + 1 : row;
+        break;
+    case Qt::Key_Up:
+        row = current && row > 0 ? row - 1 : row;
+        break;
+    case Qt::Key_PageDown:
+        row += page;
+        break;
+    case Qt::Key_PageUp:
+        row = row > page ? row - page : 0;
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    case Qt::Key_End:
+        row = count - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // The same path as a tap: selection, then whatever the page does with it.
+        UnhandledException::Guard([&] {
+            list->SetCurrentRow(row);
+            list->SendTap(*list->CurrentRow());
+        });
+        Window().Sync();
+        return true;
+    default:
+        return false;
+    }
+    UnhandledException::Guard([&] { list->SetCurrentRow(row); });
+    Window().Sync();
+    return true;
 }
 
 void ListViewRenderer::ScrollBy(double delta)
@@ -284,6 +395,7 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
+                Widget()->setFocus(Qt::MouseFocusReason);
                 OnPress(mouse->position());
                 return true;
             }
@@ -305,6 +417,23 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
             ScrollBy(-delta);
             return true;
         }
+        case QEvent::KeyPress:
+            if (watched == Widget()) {
+                auto* keyEvent = static_cast<QKeyEvent*>(event);
+                if (keyEvent->modifiers() == Qt::NoModifier
+                    || keyEvent->modifiers() == Qt::KeypadModifier) {
+                    if (OnKey(keyEvent->key())) {
+                        return true;
+                    }
+                }
+            }
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (marker_) {
+                marker_->update();
+            }
+            break;
         case QEvent::Resize:
             if (watched == Widget()) {
                 viewport_->setGeometry(Widget()->rect());

@@ -2,6 +2,8 @@
 // widgets only for the rows the list has realised and reuses them as cells are recycled
 // while scrolling. The wheel and a drag scroll; a click on a row is a tap on it; dragging
 // down at the top (or F5) pulls to refresh, with a turning indicator while the list refreshes.
+// The list takes focus: the arrow, page and Home/End keys move a marked current row and keep it
+// in view, and Enter or Space taps it.
 #pragma once
 
 #include <unordered_map>
@@ -40,6 +42,8 @@ public:
     std::size_t RowWidgetCount() const { return rows_.size(); }
     /// Scrolls by `delta` units (positive moves the content up) and syncs the widgets.
     void ScrollBy(double delta);
+    /// The frame drawn around the current row (hidden without one).
+    QWidget* CurrentRowMarker() const;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
@@ -58,12 +62,17 @@ private:
     void OnPress(QPointF position);
     void OnMove(QPointF position);
     void OnRelease(QPointF position);
+    /// Moves the current row or taps it for a navigation key; false for other keys.
+    bool OnKey(int key);
+    void PlaceCurrentRowMarker();
 
     QPointer<QWidget> viewport_;
     QPointer<SpinnerWidget> indicator_;
     std::unordered_map<const Cell*, RowWidget> rows_;
     unsigned generation_ = 0;
+    QPointer<QWidget> marker_;
     EventToken realisedToken_ = 0;
+    EventToken currentToken_ = 0;
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressPosition_;

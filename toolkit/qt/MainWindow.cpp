@@ -1,11 +1,14 @@
 #include "toolkit/qt/MainWindow.h"
 
+#include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/FocusRing.h"
 
 namespace tk::qt {
 
@@ -18,6 +21,7 @@ MainWindow::MainWindow(QtPlatform& platform, QSize size)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
+    ring_ = new FocusRing(*this);
 }
 
 MainWindow::~MainWindow()
@@ -28,6 +32,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
 {
+    focusFirst_ = root != root_;
     root_ = std::move(root);
     LayoutNow();
 }
@@ -45,6 +50,7 @@ void MainWindow::LayoutNow()
 void MainWindow::Sync()
 {
     ++generation_;
+    syncedChain_.clear();
     if (root_) {
         UnhandledException::Guard([&] { SyncElement(*root_, this); });
     }
@@ -57,6 +63,37 @@ void MainWindow::Sync()
     for (const auto* element : departed) {
         Drop(std::move(renderers_.extract(element).mapped()));
     }
+    ApplyTabChain();
+}
+
+void MainWindow::ApplyTabChain()
+{
+    if (syncedChain_ != tabChain_) {
+        tabChain_ = syncedChain_;
+        for (std::size_t i = 1; i < tabChain_.size(); ++i) {
+            QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
+        }
+    }
+    // A new page starts with the focus on its first control, unless something of it has it.
+    if (focusFirst_ && !tabChain_.empty()) {
+        focusFirst_ = false;
+        QWidget* focused = QApplication::focusWidget();
+        bool ofThisPage = std::find(tabChain_.begin(), tabChain_.end(), focused) != tabChain_.end();
+        if (!ofThisPage || !focused->isVisibleTo(this)) {
+            tabChain_.front()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+std::vector<QWidget*> MainWindow::TabChain() const
+{
+    std::vector<QWidget*> chain;
+    for (const auto& widget : tabChain_) {
+        if (widget) {
+            chain.push_back(widget);
+        }
+    }
+    return chain;
 }
 
 void MainWindow::Drop(std::unique_ptr<ViewRenderer> renderer)
@@ -104,6 +141,10 @@ ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
         current.Widget()->show();
     }
     if (element.IsVisible()) {
+        QWidget* widget = current.Widget();
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0) {
+            syncedChain_.emplace_back(widget);
+        }
         current.SyncChildren();
     }
     return current;

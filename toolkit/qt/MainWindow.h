@@ -1,11 +1,14 @@
 // MainWindow: the top-level window of the Qt platform. It hosts the presented page, runs the
 // toolkit's layout at the window's size, and keeps one widget per realised view in step with
-// the view tree.
+// the view tree. The focusable widgets take the focus in the tree's (reading) order, the first
+// of a newly shown page has it, and a focus ring marks it.
 #pragma once
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "toolkit/VisualElement.h"
@@ -14,6 +17,7 @@
 
 namespace tk::qt {
 
+class FocusRing;
 class QtPlatform;
 
 class MainWindow : public QWidget {
@@ -44,6 +48,10 @@ public:
     QWidget* WidgetFor(const VisualElement& element) const;
     /// How many views have a widget now.
     std::size_t RealisedCount() const { return renderers_.size(); }
+    /// The widgets Tab visits, in order, as of the last sync.
+    std::vector<QWidget*> TabChain() const;
+    /// The ring drawn on the focused widget.
+    FocusRing& Ring() const { return *ring_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,12 +60,18 @@ protected:
 
 private:
     void Drop(std::unique_ptr<ViewRenderer> renderer);
+    /// Makes Tab follow the order in which the last sync met the focusable widgets.
+    void ApplyTabChain();
 
     QtPlatform& platform_;
     std::shared_ptr<VisualElement> root_;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
     bool syncPending_ = false;
+    FocusRing* ring_ = nullptr;
+    std::vector<QPointer<QWidget>> tabChain_;
+    std::vector<QPointer<QWidget>> syncedChain_;
+    bool focusFirst_ = false;
 };
 
 } // namespace tk::qt

@@ -1,6 +1,7 @@
 #include "toolkit/qt/ViewRenderer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "toolkit/View.h"
@@ -43,6 +44,9 @@ void ViewRenderer::Realise(QWidget* parent)
 {
     widget_ = CreateWidget(parent);
     widget_->installEventFilter(this);
+    if (widget_->focusPolicy() == Qt::NoFocus && HandlesTaps()) {
+        widget_->setFocusPolicy(Qt::StrongFocus);
+    }
     Update({});
     propertyToken_ = Element()->AddPropertyChanged(
         [this](Object&, const PropertyChangedEventArgs& args) { Update(args.PropertyName); });
@@ -126,6 +130,46 @@ void ViewRenderer::OnTapped()
     }
 }
 
+bool ViewRenderer::OnTapKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        UnhandledException::Guard([this] { OnTapped(); });
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break;
+    default:
+        return false;
+    }
+    auto* element = Element();
+    auto* parent = element ? element->Parent() : nullptr;
+    if (!parent) {
+        return false;
+    }
+    // The tappable siblings in the parent's order; the key moves to the one beside this view.
+    std::vector<ViewRenderer*> row;
+    std::size_t here = 0;
+    for (const auto& child : parent->LogicalChildren()) {
+        auto* visual = dynamic_cast<VisualElement*>(child.get());
+        auto* renderer = visual ? window_.RendererFor(*visual) : nullptr;
+        if (renderer == this) {
+            here = row.size();
+        }
+        if (renderer && renderer->HandlesTaps() && renderer->Widget()
+            && renderer->Widget()->isVisibleTo(window_.window())) {
+            row.push_back(renderer);
+        }
+    }
+    std::size_t next = key == Qt::Key_Left ? (here > 0 ? here - 1 : here) : here + 1;
+    if (next < row.size() && row[next] != this) {
+        row[next]->Widget()->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
 bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != widget_) {
@@ -140,6 +184,11 @@ bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
             UnhandledException::Guard([&] { element->SetFocusedByPlatform(focused); });
         }
         return false;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        return plain && !key->isAutoRepeat() && HandlesTaps() && OnTapKey(key->key());
+    }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HandlesTaps()) {
             pressed_ = true;

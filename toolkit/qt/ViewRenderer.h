@@ -1,6 +1,8 @@
 // ViewRenderer: the widget side of one realised toolkit view. It creates the view's widget,
 // keeps it in step with the view's properties, and turns input on it into the view's
-// events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds).
+// events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds). A view
+// that takes taps takes the focus too: Enter or Space taps it, Left and Right move to the
+// tappable views beside it (the cells of a header row).
 #pragma once
 
 #include <string_view>
@@ -59,6 +61,9 @@ protected:
     virtual bool HandlesTaps() const;
     /// Delivers a click on the widget (its default: a tap to the view's recognisers).
     virtual void OnTapped();
+    /// Keys on a widget that takes taps: Enter/Space tap, Left/Right move to a tappable
+    /// sibling. False for keys it leaves alone.
+    bool OnTapKey(int key);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
