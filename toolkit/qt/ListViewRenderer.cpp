@@ -11,6 +11,7 @@
 #include "toolkit/lists/ViewCell.h"
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/ListAccessible.h"
 #include "toolkit/qt/MainWindow.h"
 #include "toolkit/qt/SpinnerWidget.h"
 
@@ -97,8 +98,10 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
 {
     realisedToken_ = list.RealisedRowsChanged.Add(
         [this](Object&, const EventArgs&) { Window().RequestSync(); });
-    currentToken_ = list.CurrentRowChanged.Add(
-        [this](Object&, const EventArgs&) { PlaceCurrentRowMarker(); });
+    currentToken_ = list.CurrentRowChanged.Add([this](Object&, const EventArgs&) {
+        PlaceCurrentRowMarker();
+        AnnounceCurrentRow();
+    });
 }
 
 ListViewRenderer::~ListViewRenderer()
@@ -258,6 +261,145 @@ void ListViewRenderer::PlaceCurrentRowMarker()
     marker_->update();
 }
 
+void ListViewRenderer::TapRow(std::size_t row)
+{
+    auto* list = List();
+    if (!list || row >= list->ItemCount()) {
+        return;
+    }
+    // The same path as a click: selection, then whatever the page does with it.
+    UnhandledException::Guard([&] { list->SendTap(row); });
+    Window().Sync();
+}
+
+void ListViewRenderer::AnnounceCurrentRow()
+{
+    auto* list = List();
+    if (!QAccessible::isActive() || !list || !list->CurrentRow() || !Widget()
+        || !Widget()->hasFocus()) {
+        return;
+    }
+    auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
+    if (auto* cell = table ? table->cellAt(int(*list->CurrentRow()), 0) : nullptr) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+std::vector<VisualElement*> ListViewRenderer::RowParts(std::size_t row) const
+{
+    auto* list = List();
+    auto cell = list ? list->RealisedCell(row) : nullptr;
+    auto* viewCell = dynamic_cast<ViewCell*>(cell.get());
+    auto view = viewCell ? viewCell->View() : nullptr;
+    if (!view) {
+        return {};
+    }
+    std::vector<VisualElement*> parts;
+    for (const auto& child : view->LogicalChildren()) {
+        if (auto* visual = dynamic_cast<VisualElement*>(child.get())) {
+            parts.push_back(visual);
+        }
+    }
+    if (parts.empty()) {
+        parts.push_back(view.get());
+    }
+    return parts;
+}
+
+std::vector<VisualElement*> ListViewRenderer::HeaderParts() const
+{
+    auto* list = List();
+    auto* parent = list ? list->Parent() : nullptr;
+    if (!parent || list->RealisedRows().empty()) {
+        return {};
+    }
+    std::size_t columns = RowParts(list->RealisedRows().front().Index).size();
+    std::vector<VisualElement*> header;
+    for (const auto& sibling : parent->LogicalChildren()) {
+        if (sibling.get() == list) {
+            break;
+        }
+        std::vector<VisualElement*> parts;
+        for (const auto& child : sibling->LogicalChildren()) {
+            if (auto* visual = dynamic_cast<VisualElement*>(child.get())) {
+                parts.push_back(visual);
+            }
+        }
+        if (parts.size() == columns) {
+            header = std::move(parts);
+        }
+    }
+    return header;
+}
+
+int ListViewRenderer::ColumnCount() const
+{
+    auto* list = List();
+    if (!list || list->RealisedRows().empty()) {
+        return list && list->ItemCount() > 0 ? 1 : 0;
+    }
+    return int(RowParts(list->RealisedRows().front().Index).size());
+}
+
+QString ListViewRenderer::CellText(std::size_t row, int column) const
+{
+    auto parts = RowParts(row);
+    if (column < 0 || std::size_t(column) >= parts.size()) {
+        auto* list = List();
+        auto cell = list ? list->RealisedCell(row) : nullptr;
+        // A row without views shows its item's text.
+        if (cell && column == 0 && !dynamic_cast<ViewCell*>(cell.get())) {
+            for (const auto& realised : list->RealisedRows()) {
+                if (realised.Index == row) {
+                    return ToQString(realised.Item.ToString());
+                }
+            }
+        }
+        return {};
+    }
+    auto* renderer = Window().RendererFor(*parts[std::size_t(column)]);
+    if (!renderer) {
+        return {};
+    }
+    QString name = renderer->AccessibleName();
+    return name.isEmpty() ? renderer->DescendantNames().join(QLatin1Char(' ')) : name;
+}
+
+QRect ListViewRenderer::CellRect(std::size_t row, int column) const
+{
+    auto parts = RowParts(row);
+    if (column < 0 || std::size_t(column) >= parts.size()) {
+        return {};
+    }
+    QWidget* widget = Window().WidgetFor(*parts[std::size_t(column)]);
+    return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+                                         : QRect();
+}
+
+QWidget* ListViewRenderer::ColumnHeader(int column) const
+{
+    auto header = HeaderParts();
+    return column >= 0 && std::size_t(column) < header.size()
+        ? Window().WidgetFor(*header[std::size_t(column)])
+        : nullptr;
+}
+
+QString ListViewRenderer::ColumnName(int column) const
+{
+    auto header = HeaderParts();
+    if (column < 0 || std::size_t(column) >= header.size()) {
+        return {};
+    }
+    auto* renderer = Window().RendererFor(*header[std::size_t(column)]);
+    if (!renderer) {
+        return {};
+    }
+    // The first text of the cell: its title, not what an indicator beside it says.
+    QStringList names = renderer->DescendantNames();
+    return names.isEmpty() ? renderer->AccessibleName() : names.front();
+}
+
 bool ListViewRenderer::OnKey(int key)
 {
     auto* list = List();
@@ -295,11 +437,8 @@ bool ListViewRenderer::OnKey(int key)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         // The same path as a tap: selection, then whatever the page does with it.
-        UnhandledException::Guard([&] {
-            list->SetCurrentRow(row);
-            list->SendTap(*list->CurrentRow());
-        });
-        Window().Sync();
+        UnhandledException::Guard([&] { list->SetCurrentRow(row); });
+        TapRow(row);
         return true;
     default:
         return false;
@@ -380,9 +519,7 @@ void ListViewRenderer::OnRelease(QPointF position)
     double contentY = position.y() + list->ScrollY();
     for (const auto& row : list->RealisedRows()) {
         if (contentY >= row.Bounds().Y && contentY < row.Bounds().Bottom()) {
-            std::size_t index = row.Index;
-            UnhandledException::Guard([&] { list->SendTap(index); });
-            Window().Sync();
+            TapRow(row.Index);
             return;
         }
     }

@@ -45,6 +45,20 @@ public:
     /// The frame drawn around the current row (hidden without one).
     QWidget* CurrentRowMarker() const;
 
+    // The list as a table for assistive tools: one column per view of a row's content, headed
+    // by the views of the row just above the list that has as many (a grid's header).
+    ListView* List() const { return static_cast<ListView*>(Element()); }
+    int ColumnCount() const;
+    /// The text of one cell; empty for rows without a cell now.
+    QString CellText(std::size_t row, int column) const;
+    /// Where the cell is on the screen; empty for rows without a cell now.
+    QRect CellRect(std::size_t row, int column) const;
+    /// The widget heading a column, or null.
+    QWidget* ColumnHeader(int column) const;
+    QString ColumnName(int column) const;
+    /// Taps a row as a click does.
+    void TapRow(std::size_t row);
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;
@@ -57,8 +71,13 @@ private:
         unsigned Generation = 0;
     };
 
-    ListView* List() const { return static_cast<ListView*>(Element()); }
     void ShowIndicator();
+    /// Tells assistive tools which row is current while the list has the focus.
+    void AnnounceCurrentRow();
+    /// The views of a row's content, one per column; null when the row has no cell now.
+    std::vector<VisualElement*> RowParts(std::size_t row) const;
+    /// The visual children of the view heading the list's columns, or nothing.
+    std::vector<VisualElement*> HeaderParts() const;
     void OnPress(QPointF position);
     void OnMove(QPointF position);
     void OnRelease(QPointF position);

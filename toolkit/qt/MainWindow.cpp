@@ -9,6 +9,7 @@
 
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/FocusRing.h"
+#include "toolkit/qt/ViewAccessible.h"
 
 namespace tk::qt {
 
@@ -22,6 +23,9 @@ MainWindow::MainWindow(QtPlatform& platform, QSize size)
     setPalette(colours);
     setAutoFillBackground(true);
     ring_ = new FocusRing(*this);
+    // The views the platform paints itself reach the accessibility tree through their renderers.
+    static const bool accessible = (QAccessible::installFactory(&ViewAccessible::Create), true);
+    static_cast<void>(accessible);
 }
 
 MainWindow::~MainWindow()

@@ -12,6 +12,11 @@
 
 namespace tk::qt {
 
+namespace {
+/// The widget property that leads from a widget to its renderer (for the accessibility tree).
+constexpr const char* RendererProperty = "tkRenderer";
+} // namespace
+
 ViewRenderer::ViewRenderer(VisualElement& element, MainWindow& window)
     : element_(element)
     , window_(window)
@@ -44,6 +49,7 @@ void ViewRenderer::Realise(QWidget* parent)
 {
     widget_ = CreateWidget(parent);
     widget_->installEventFilter(this);
+    widget_->setProperty(RendererProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     if (widget_->focusPolicy() == Qt::NoFocus && HandlesTaps()) {
         widget_->setFocusPolicy(Qt::StrongFocus);
     }
@@ -128,6 +134,61 @@ void ViewRenderer::OnTapped()
     if (auto* view = dynamic_cast<View*>(Element())) {
         view->SendTap();
     }
+}
+
+ViewRenderer* ViewRenderer::Of(const QObject* widget)
+{
+    return widget
+        ? qobject_cast<ViewRenderer*>(widget->property(RendererProperty).value<QObject*>())
+        : nullptr;
+}
+
+QAccessible::Role ViewRenderer::AccessibleRole() const
+{
+    return HandlesTaps() ? QAccessible::Button : QAccessible::Grouping;
+}
+
+QString ViewRenderer::AccessibleName() const
+{
+    if (widget_ && !widget_->accessibleName().isEmpty()) {
+        return widget_->accessibleName();
+    }
+    return HandlesTaps() ? DescendantNames().join(QLatin1Char(' ')) : QString();
+}
+
+bool ViewRenderer::AccessiblePress()
+{
+    if (!HandlesTaps() || !widget_ || !widget_->isEnabled()) {
+        return false;
+    }
+    UnhandledException::Guard([this] { OnTapped(); });
+    return true;
+}
+
+QStringList ViewRenderer::DescendantNames() const
+{
+    // Texts first, then what pictures and other views say: "Stop sort ascending".
+    QStringList names;
+    QStringList others;
+    auto collect = [&](const tk::Element& element, auto& self) -> void {
+        for (const auto& child : element.LogicalChildren()) {
+            auto* visual = dynamic_cast<const VisualElement*>(child.get());
+            if (!visual || !visual->IsVisible()) {
+                continue;
+            }
+            auto* renderer = window_.RendererFor(*visual);
+            QString name = renderer ? renderer->AccessibleName() : QString();
+            if (!name.isEmpty()) {
+                (renderer->AccessibleRole() == QAccessible::StaticText ? names : others) << name;
+            } else {
+                self(*visual, self);
+            }
+        }
+    };
+    if (auto* element = Element()) {
+        collect(*element, collect);
+    }
+    return names + others;
 }
 
 bool ViewRenderer::OnTapKey(int key)

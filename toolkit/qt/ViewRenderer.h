@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include <QAccessible>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,20 @@ public:
     virtual QWidget* ChildHost() const { return widget_; }
     /// The refresh key (F5) was pressed in the window; true when this view started a refresh.
     virtual bool OnRefreshKey() { return false; }
+
+    /// How assistive tools see the view: its role, its name, and states beyond the widget's own
+    /// (focus, availability). By default a view that takes taps is a button named by the text
+    /// inside it, and any other view a group.
+    virtual QAccessible::Role AccessibleRole() const;
+    virtual QString AccessibleName() const;
+    virtual QAccessible::State AccessibleState() const { return {}; }
+    /// An assistive tool presses the view: a tap for a view that takes taps.
+    virtual bool AccessiblePress();
+    /// The accessible names of the view's descendants, in tree order (a named descendant stands
+    /// for everything inside it).
+    QStringList DescendantNames() const;
+    /// The renderer whose widget `widget` is, or null.
+    static ViewRenderer* Of(const QObject* widget);
 
     /// Set by the window on every sync; renderers not reached by a sync are dropped.
     unsigned Generation = 0;
