@@ -477,7 +477,8 @@ void Tour::RunKeyboard()
                     && found->second == grid::SortOrder::Ascending;
             },
             LocalWait)) {
-        Fail(step, "Enter on the header cell beside " + std::string(SortedColumn) + " did not sort");
+        Fail(
+            step, "Enter on the header cell beside " + std::string(SortedColumn) + " did not sort");
     }
     Save(step, Settled());
 

@@ -28,18 +28,25 @@ void FocusRing::Follow(QWidget* focused)
     bool inside = focused && focused != &window_ && window_.isAncestorOf(focused);
     setWidget(inside ? focused : nullptr);
     if (inside) {
-        raise();
+        Cover();
     }
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = QFocusFrame::eventFilter(watched, event);
-    // The frame puts itself under the widget on this style; the ring is drawn over it.
     if (watched == widget() && isVisible()) {
-        raise();
+        Cover();
     }
     return handled;
+}
+
+void FocusRing::Cover()
+{
+    // The frame masks itself to the margin outside the widget and goes under it on this
+    // style; the ring is drawn inside the widget's edge, over it, where no parent clips it.
+    clearMask();
+    raise();
 }
 
 void FocusRing::paintEvent(QPaintEvent*)

@@ -23,6 +23,7 @@ protected:
 
 private:
     void Follow(QWidget* focused);
+    void Cover();
 
     QWidget& window_;
 };

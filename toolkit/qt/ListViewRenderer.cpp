@@ -82,6 +82,8 @@ protected:
         // Strong while the list has the focus, faint otherwise, so the row is found again.
         bool focused = list_ && list_->hasFocus();
         QColor ring = focused ? QColor(0, 95, 204) : QColor(0, 95, 204, 90);
+        // A light tint as well, so the row stands apart where the ring meets the list's edge.
+        painter.fillRect(rect(), QColor(0, 95, 204, focused ? 36 : 18));
         painter.setPen(QPen(ring, focused ? 3 : 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
