@@ -384,7 +384,8 @@ TEST_F(KeyboardRoadTest, Issue11_AssistiveToolsReadEveryControlAndTheGridAsATabl
     EXPECT_TRUE(grid->selectRow(0));
     EXPECT_EQ(grid->selectedRows(), QList<int> { 0 });
     EXPECT_TRUE(grid->cellAt(0, 0)->tableCellInterface()->isSelected());
-    QTest::qWaitFor([&] { return !Alerts().empty(); }, 10000);
+    // Some stops have no details to show: wait for an alert but do not require one.
+    static_cast<void>(QTest::qWaitFor([&] { return !Alerts().empty(); }, 3000));
     EscapeAlerts();
 }
 
