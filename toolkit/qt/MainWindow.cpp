@@ -72,12 +72,7 @@ void MainWindow::Sync()
 
 void MainWindow::ApplyTabChain()
 {
-    if (syncedChain_ != tabChain_) {
-        tabChain_ = syncedChain_;
-        for (std::size_t i = 1; i < tabChain_.size(); ++i) {
-            QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
-        }
-    }
+    tabChain_ = syncedChain_;
     // A new page starts with the focus on its first control, unless something of it has it.
     if (focusFirst_ && !tabChain_.empty()) {
         focusFirst_ = false;
@@ -170,6 +165,35 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutNow();
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Qt's own focus chain follows the order widgets were made and moved, not the tree: Tab
+    // walks the order the last sync met the focusable widgets in, round the ends.
+    std::vector<QWidget*> chain;
+    for (QWidget* widget : TabChain()) {
+        if (widget->isVisibleTo(this) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.push_back(widget);
+        }
+    }
+    if (chain.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    QWidget* focused = QApplication::focusWidget();
+    auto here = std::find_if(chain.begin(), chain.end(), [&](QWidget* widget) {
+        return widget == focused || (focused && widget->isAncestorOf(focused));
+    });
+    QWidget* target = nullptr;
+    if (here == chain.end()) {
+        target = next ? chain.front() : chain.back();
+    } else {
+        auto index = std::size_t(here - chain.begin());
+        target = chain[(index + (next ? 1 : chain.size() - 1)) % chain.size()];
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -57,10 +57,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// F5 starts a pull-to-refresh on the list that allows one.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Tab and Shift+Tab: the next or previous focusable view in the tree's order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Drop(std::unique_ptr<ViewRenderer> renderer);
-    /// Makes Tab follow the order in which the last sync met the focusable widgets.
+    /// Keeps the order in which the last sync met the focusable widgets, for Tab; gives a new
+    /// page's first control the focus.
     void ApplyTabChain();
 
     QtPlatform& platform_;
