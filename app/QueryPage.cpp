@@ -163,9 +163,13 @@ QueryPage::QueryPage()
     searchButton->SetText(std::string(AppTexts::SearchCaption));
     searchButton->SetHorizontalOptions(PageSettings::P3);
     searchButton->SetWidthRequest(200);
-    searchButton->Clicked.Add([this](tk::Object& sender, const tk::EventArgs& args) {
+    auto search = [this](tk::Object& sender, const tk::EventArgs& args) {
         OnSearchButtonClicked(sender, args);
-    });
+    };
+    searchButton->Clicked.Add(search);
+    // Enter in either entry searches as the button does.
+    textEntry_->Completed.Add(search);
+    numberEntry_->Completed.Add(search);
     add(searchButton);
 
     add(std::make_shared<tk::BoxView>());

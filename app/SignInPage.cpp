@@ -81,12 +81,15 @@ SignInPage::SignInPage()
     button->SetWidthRequest(ButtonSize);
     button->SetHeightRequest(ButtonSize);
     button->SetCornerRadius(ButtonCornerRadius);
-    button->Clicked.Add(
-        [ref = tk::ObjectRef(*this), this](tk::Object& sender, const tk::EventArgs& args) {
-            if (ref) {
-                OnSignInButtonClicked(sender, args);
-            }
-        });
+    auto signIn
+        = [ref = tk::ObjectRef(*this), this](tk::Object& sender, const tk::EventArgs& args) {
+              if (ref) {
+                  OnSignInButtonClicked(sender, args);
+              }
+          };
+    button->Clicked.Add(signIn);
+    // Enter in the code box signs in as the button does.
+    codeEntry_->Completed.Add(signIn);
     add(button);
 
     SetContent(layout);

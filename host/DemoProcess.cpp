@@ -31,8 +31,8 @@ int DemoProcess::Run(OptionsParser parse, const LaunchedStep& launched)
         }
     } catch (const tk::ArgumentError& error) {
         // A wrong start-up option stops the program at once, in one line, as a usage error.
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-            error.what());
+        std::fprintf(
+            stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), error.what());
         return 2;
     }
     try {

@@ -4,6 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -16,6 +22,7 @@
 #include "app/AppTexts.h"
 #include "app/QueryPage.h"
 #include "app/ResultsPage.h"
+#include "app/ServiceAddress.h"
 #include "app/SignInPage.h"
 #include "grid/RecordGrid.h"
 #include "toolkit/application/Application.h"
@@ -91,31 +98,29 @@ std::pair<std::int32_t, tk::VisualElement*> HeaderCell(
     return { -1, nullptr };
 }
 
+/// A loopback port that was free a moment ago and has no listener: connections are refused,
+/// as they are by a stopped service.
+int ClosedPort()
+{
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0
+        && ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (socket >= 0) {
+        ::close(socket);
+    }
+    return port;
+}
+
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-/// The alert as a person sees it: its contents under the title bar that a window manager
-/// draws with its title (an offscreen grab has the contents only).
-QPixmap TitledAlert(QMessageBox& alert)
-{
-    QPixmap contents = alert.grab();
-    const QString title = alert.windowTitle();
-    if (title.isEmpty()) {
-        return contents;
-    }
-    QFont bold = alert.font();
-    bold.setBold(true);
-    const int barHeight = QFontMetrics(bold).height() + 8;
-    QPixmap framed(contents.width(), contents.height() + barHeight);
-    framed.fill(alert.palette().color(QPalette::Window).darker(115));
-    QPainter painter(&framed);
-    painter.setFont(bold);
-    painter.setPen(alert.palette().color(QPalette::WindowText));
-    painter.drawText(QRect(0, 0, contents.width(), barHeight), Qt::AlignCenter, title);
-    painter.drawPixmap(0, barHeight, contents);
-    return framed;
 }
 
 } // namespace
@@ -143,27 +148,12 @@ void Tour::Save(std::string_view step, const QPixmap& picture) const
     }
 }
 
-QPixmap Tour::Settled(bool withAlerts) const
+QPixmap Tour::Settled() const
 {
     // Layout and widget updates run in later turns of the event loop: let them land first.
+    // Alerts are drawn inside the window, so the window's picture holds them.
     QTest::qWait(SettleTime);
-    QPixmap picture = Window().grab();
-    if (!withAlerts) {
-        return picture;
-    }
-    QPainter painter(&picture);
-    for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
-        if (!alert->isVisible()) {
-            continue;
-        }
-        QPixmap box = TitledAlert(*alert);
-        // The dialog is a window of its own; keep it inside the picture wherever it was placed.
-        QPoint at = Window().mapFromGlobal(alert->mapToGlobal(QPoint(0, 0)));
-        at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - box.width())));
-        at.setY(std::clamp(at.y(), 0, std::max(0, picture.height() - box.height())));
-        painter.drawPixmap(at, box);
-    }
-    return picture;
+    return Window().grab();
 }
 
 void Tour::DismissAlerts(std::string_view step)
@@ -341,7 +331,7 @@ void Tour::Run()
     if (!shown) {
         Fail(step, "none of the first rows showed a details alert");
     }
-    Save(step, Settled(true));
+    Save(step, Settled());
     DismissAlerts(step);
 
     // 09: a drag down from the top of the list pulls it to refresh.
@@ -375,6 +365,157 @@ void Tour::Run()
         Fail(step, "the refresh indicator stayed after the refresh");
     }
     Save(step, Settled());
+
+    RunKeyboard();
+}
+
+void Tour::Press(std::string_view step, int key, Qt::KeyboardModifiers modifiers)
+{
+    // Keys go to the active window, as a person's do once they have clicked into it.
+    if (!Window().isActiveWindow()) {
+        Window().activateWindow();
+        QApplication::setActiveWindow(&Window());
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) {
+        Fail(step, "nothing has the keyboard focus");
+    }
+    QTest::keyClick(focused, Qt::Key(key), modifiers);
+}
+
+void Tour::RunKeyboard()
+{
+    using demo::AppTexts;
+    auto& window = Window();
+    auto openAlerts = [&] {
+        int open = 0;
+        for (auto* alert : window.findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            open += alert->isVisible() ? 1 : 0;
+        }
+        return open;
+    };
+    auto escapeAlerts = [&](std::string_view step) {
+        for (auto* alert : window.findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
+            if (alert->isVisible()) {
+                QTest::keyClick(alert, Qt::Key_Escape);
+            }
+        }
+        if (!WaitFor([&] { return openAlerts() == 0; }, LocalWait)) {
+            Fail(step, "Escape did not close the alerts");
+        }
+    };
+    auto* results = dynamic_cast<demo::ResultsPage*>(Shown());
+    auto* recordGrid = results ? Find<grid::RecordGrid>(*results) : nullptr;
+    auto step = StepNames[10];
+    if (!recordGrid) {
+        Fail(step, "the results page with its grid is not shown");
+    }
+    auto& list = *recordGrid->RecordList();
+    auto* renderer = dynamic_cast<tk::qt::ListViewRenderer*>(window.RendererFor(list));
+
+    // 11: Tab from the top reaches the header cells; Right moves to the sorted column's
+    // neighbour, Enter sorts by it.
+    auto [position, cell] = HeaderCell(*recordGrid, SortedColumn);
+    QWidget* header = cell ? window.WidgetFor(*cell) : nullptr;
+    auto chain = window.TabChain();
+    if (!header || chain.empty()) {
+        Fail(step, "no header cell " + std::string(SortedColumn) + " to reach with Tab");
+    }
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    chain.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t presses = 0; presses < chain.size() && QApplication::focusWidget() != header;
+         ++presses) {
+        Press(step, Qt::Key_Tab);
+    }
+    if (QApplication::focusWidget() != header) {
+        Fail(step, "Tab did not reach the header cell " + std::string(SortedColumn));
+    }
+    Press(step, Qt::Key_Right);
+    Press(step, Qt::Key_Return);
+    if (!WaitFor(
+            [&, next = position + 1] {
+                auto found = recordGrid->SortOrders().find(next);
+                return found != recordGrid->SortOrders().end()
+                    && found->second == grid::SortOrder::Ascending;
+            },
+            LocalWait)) {
+        Fail(
+            step, "Enter on the header cell beside " + std::string(SortedColumn) + " did not sort");
+    }
+    Save(step, Settled());
+
+    // 12: Tab on to the rows; Down and Page Down move the current row and keep it in view.
+    step = StepNames[11];
+    for (std::size_t presses = 0;
+         presses < chain.size() && QApplication::focusWidget() != renderer->Widget(); ++presses) {
+        Press(step, Qt::Key_Tab);
+    }
+    if (QApplication::focusWidget() != renderer->Widget()) {
+        Fail(step, "Tab did not reach the grid's rows");
+    }
+    for (int key : { Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Down }) {
+        Press(step, key);
+    }
+    if (!list.CurrentRow() || !renderer->CurrentRowMarker()->isVisible()) {
+        Fail(step, "the keys did not mark a current row");
+    }
+    Save(step, Settled());
+
+    // 13: Enter opens the current row as a tap does; some stops have no details, so the next
+    // rows are tried.
+    step = StepNames[12];
+    bool shown = false;
+    for (int tries = 0; tries < 6 && !shown; ++tries) {
+        Press(step, Qt::Key_Return);
+        shown = WaitFor([&] { return openAlerts() > 0; }, ServiceWait / 2);
+        if (!shown) {
+            Press(step, Qt::Key_Down);
+        }
+    }
+    if (!shown) {
+        Fail(step, "Enter on the rows showed no details alert");
+    }
+    Save(step, Settled());
+    escapeAlerts(step);
+
+    // 14: Tab to "New search", Space presses it; the route typed and the focus on its box.
+    step = StepNames[13];
+    for (std::size_t presses = 0; presses < chain.size(); ++presses) {
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button && button->text() == QStringLiteral("New search")) {
+            break;
+        }
+        Press(step, Qt::Key_Tab);
+    }
+    Press(step, Qt::Key_Space);
+    auto* query = WaitForPage<demo::QueryPage>(ServiceWait);
+    QWidget* route = query ? window.WidgetFor(*query->TextEntry()) : nullptr;
+    if (!route) {
+        Fail(step, "Space on New search did not open the query page");
+    }
+    for (int presses = 0; presses < 6 && QApplication::focusWidget() != route; ++presses) {
+        Press(step, Qt::Key_Tab);
+    }
+    if (QApplication::focusWidget() != route) {
+        Fail(step, "Tab did not reach the route box");
+    }
+    QTest::keyClicks(route, Text(Route));
+    Save(step, Settled());
+
+    // 15: the service stops (its address now has no listener); Enter searches and the page
+    // reports it.
+    step = StepNames[14];
+    const std::string address = demo::ServiceAddress::Get();
+    demo::ServiceAddress::Set("http://127.0.0.1:" + std::to_string(ClosedPort()));
+    Press(step, Qt::Key_Return);
+    shown = WaitFor([&] { return openAlerts() > 0; }, ServiceWait);
+    demo::ServiceAddress::Set(address);
+    if (!shown) {
+        Fail(step, "a search without the service showed no alert");
+    }
+    Save(step, Settled());
+    escapeAlerts(step);
 }
 
 } // namespace host

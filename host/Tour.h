@@ -1,5 +1,6 @@
 // Tour: walks the demo's whole road on the main window through real input events (clicks,
-// typing, a drag) and saves a picture of the window after each step into a folder.
+// typing, a drag, then the keyboard alone) and saves a picture of the window after each step
+// into a folder; it ends with a search while the service cannot be reached.
 #pragma once
 
 #include <array>
@@ -22,9 +23,10 @@ namespace host {
 class Tour {
 public:
     /// The pictures the tour saves, in order, without the ".png".
-    static constexpr std::array<std::string_view, 10> StepNames { "01-sign-in", "02-refused",
+    static constexpr std::array<std::string_view, 15> StepNames { "01-sign-in", "02-refused",
         "03-query", "04-query-filled", "05-results", "06-sorted-ascending", "07-sorted-descending",
-        "08-details", "09-refreshing", "10-refreshed" };
+        "08-details", "09-refreshing", "10-refreshed", "11-keys-header-sorted",
+        "12-keys-current-row", "13-keys-details", "14-keys-query", "15-outage" };
     /// A code the service refuses and one it accepts, the route typed on the query page (with
     /// the preselected depot it makes a manifest whose stops have details), and the column
     /// whose header is tapped.
@@ -44,10 +46,14 @@ public:
 private:
     tk::qt::MainWindow& Window() const;
     void Save(std::string_view step, const QPixmap& picture) const;
-    /// The window once pending layout has run, with every open alert drawn over it where it
-    /// stands when `withAlerts`.
-    QPixmap Settled(bool withAlerts = false) const;
+    /// The window, open alerts included, once pending layout has run.
+    QPixmap Settled() const;
     void DismissAlerts(std::string_view step);
+    /// The keyboard part of the road, from the results page: sort from a header cell, move
+    /// through the rows, open one, start a new search, and search while the service is out.
+    void RunKeyboard();
+    /// A key pressed on whatever has the focus, as the keyboard delivers it.
+    void Press(std::string_view step, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[noreturn]] static void Fail(std::string_view step, const std::string& what);
 
     QString folder_;

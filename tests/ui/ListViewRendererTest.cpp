@@ -161,9 +161,9 @@ TEST_F(ListPageTest, AClickOnARowSelectsIt)
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(Viewport(), inThirdRow));
     EXPECT_EQ(tapped, (std::vector<std::int32_t> { 5 }));
     EXPECT_EQ(list->SelectedItem().As<std::string>(), "Row 5");
-    // The selected row is shaded.
+    // The selected row is shaded (looked at clear of the focus ring the clicked list now has).
     QImage shot = Window().grab().toImage();
-    QPoint rowEdge = Viewport()->mapTo(&Window(), QPoint(Viewport()->width() - 3, inThirdRow.y()));
+    QPoint rowEdge = Viewport()->mapTo(&Window(), QPoint(Viewport()->width() - 12, inThirdRow.y()));
     EXPECT_NE(shot.pixelColor(rowEdge), QColor(Qt::white));
 }
 

@@ -11,6 +11,7 @@
 //                                            Appearing
 //   [SECTION] Viewport and layout
 //   [SECTION] Selection and taps
+//   [SECTION] Current row
 //   [SECTION] Pull-to-refresh
 
 #include "toolkit/lists/ListView.h"
@@ -290,6 +291,7 @@ void ListView::Update(bool discardAll, bool forceLayout)
         throw;
     }
     updating_ = false;
+    KeepCurrentRow();
     RealisedRowsChanged.Raise(*this, EventArgs::Empty);
 }
 
@@ -588,7 +590,41 @@ void ListView::SendTap(std::size_t rowIndex)
         throw;
     }
     tappedIndex_.reset();
+    if (currentRow_ != rowIndex) {
+        currentRow_ = rowIndex;
+        CurrentRowChanged.Raise(*this, EventArgs::Empty);
+    }
     ItemTapped.Raise(*this, { item, index });
+}
+
+// [SECTION] Current row
+
+void ListView::SetCurrentRow(std::size_t rowIndex)
+{
+    std::size_t count = ItemCount();
+    std::optional<std::size_t> row;
+    if (count > 0) {
+        row = std::min(rowIndex, count - 1);
+        double top = static_cast<double>(*row) * rowHeight_;
+        if (top < scrollY_) {
+            ScrollTo(top);
+        } else if (hasViewport_ && top + rowHeight_ > scrollY_ + viewportHeight_) {
+            ScrollTo(top + rowHeight_ - viewportHeight_);
+        }
+    }
+    if (row != currentRow_) {
+        currentRow_ = row;
+        CurrentRowChanged.Raise(*this, EventArgs::Empty);
+    }
+}
+
+void ListView::KeepCurrentRow()
+{
+    std::size_t count = ItemCount();
+    if (currentRow_ && *currentRow_ >= count) {
+        currentRow_ = count > 0 ? std::optional<std::size_t>(count - 1) : std::nullopt;
+        CurrentRowChanged.Raise(*this, EventArgs::Empty);
+    }
 }
 
 // [SECTION] Pull-to-refresh

@@ -152,6 +152,16 @@ public:
     /// IndexOutOfRangeError for a row the source does not have.
     void SendTap(std::size_t rowIndex);
 
+    // [SECTION] Current row (keyboard)
+    /// The row the keyboard is on, or nothing; a tap makes its row current. Stays within the
+    /// rows when items go.
+    std::optional<std::size_t> CurrentRow() const { return currentRow_; }
+    /// Makes `rowIndex` (clamped to the last row) the current row and scrolls it into view;
+    /// with no rows there is no current row.
+    void SetCurrentRow(std::size_t rowIndex);
+    /// Raised after the current row changed.
+    Event<EventArgs> CurrentRowChanged;
+
     // [SECTION] Pull-to-refresh
     /// Raised when a refresh starts, after IsRefreshing became true and before RefreshCommand runs.
     Event<EventArgs> Refreshing;
@@ -198,6 +208,8 @@ private:
     Rect RowRect(std::size_t index) const;
     void LayoutRow(const RealisedRow& row);
     void MarkSelection();
+    /// Pulls the current row back onto the last row when rows went.
+    void KeepCurrentRow();
 
     struct PooledCell {
         std::shared_ptr<tk::Cell> Cell;
@@ -225,6 +237,7 @@ private:
     bool layoutPending_ = false;
     /// The row of the tap that is setting SelectedItem, so ItemSelected knows the position.
     std::optional<std::int32_t> tappedIndex_;
+    std::optional<std::size_t> currentRow_;
 };
 
 } // namespace tk

@@ -18,6 +18,21 @@ QWidget* ActivityIndicatorRenderer::CreateWidget(QWidget* parent)
     return spinner;
 }
 
+QString ActivityIndicatorRenderer::AccessibleName() const
+{
+    auto* indicator = static_cast<ActivityIndicator*>(Element());
+    return indicator && indicator->IsRunning() ? QStringLiteral("Busy") : QStringLiteral("Idle");
+}
+
+QAccessible::State ActivityIndicatorRenderer::AccessibleState() const
+{
+    QAccessible::State state;
+    auto* indicator = static_cast<ActivityIndicator*>(Element());
+    state.busy = indicator && indicator->IsRunning();
+    state.animated = state.busy;
+    return state;
+}
+
 void ActivityIndicatorRenderer::Update(std::string_view property)
 {
     ViewRenderer::Update(property);

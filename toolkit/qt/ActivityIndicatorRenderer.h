@@ -12,6 +12,11 @@ class ActivityIndicatorRenderer : public ViewRenderer {
 public:
     ActivityIndicatorRenderer(ActivityIndicator& indicator, MainWindow& window);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Animation; }
+    /// "Busy" while it turns, "Idle" otherwise.
+    QString AccessibleName() const override;
+    QAccessible::State AccessibleState() const override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;

@@ -11,6 +11,10 @@ class ContainerRenderer : public ViewRenderer {
 public:
     using ViewRenderer::ViewRenderer;
 
+    /// A page is a pane named by its title; other containers are groups.
+    QAccessible::Role AccessibleRole() const override;
+    QString AccessibleName() const override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 };

@@ -49,6 +49,8 @@ void EntryRenderer::Update(std::string_view property)
         edit->setText(text);
     }
     edit->setPlaceholderText(ToQString(entry->Placeholder()));
+    // What the box asks for is its name for assistive tools, as it is for a sighted user.
+    edit->setAccessibleName(ToQString(entry->Placeholder()));
     edit->setEchoMode(entry->IsPassword() ? QLineEdit::Password : QLineEdit::Normal);
     Qt::InputMethodHints hints = Qt::ImhNone;
     switch (entry->Keyboard()) {

@@ -1,8 +1,10 @@
 #include "toolkit/qt/ImageRenderer.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "toolkit/ImageSource.h"
+#include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/ElementWidget.h"
 #include "toolkit/qt/MainWindow.h"
 #include "toolkit/qt/QtPlatform.h"
@@ -60,6 +62,21 @@ ImageRenderer::ImageRenderer(Image& image, MainWindow& window)
 QWidget* ImageRenderer::CreateWidget(QWidget* parent)
 {
     return new ImageWidget(parent);
+}
+
+QString ImageRenderer::AccessibleName() const
+{
+    auto* image = static_cast<Image*>(Element());
+    auto source = image ? image->Source() : nullptr;
+    if (!source) {
+        return {};
+    }
+    QString name = ToQString(source->Describe());
+    name = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("[/:\\\\]"))) + 1);
+    name = name.left(
+        name.lastIndexOf(QLatin1Char('.')) > 0 ? name.lastIndexOf(QLatin1Char('.')) : name.size());
+    return name.replace(QRegularExpression(QStringLiteral("[_\\-]+")), QStringLiteral(" "))
+        .trimmed();
 }
 
 void ImageRenderer::Update(std::string_view property)

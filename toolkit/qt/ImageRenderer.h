@@ -11,6 +11,10 @@ class ImageRenderer : public ViewRenderer {
 public:
     ImageRenderer(Image& image, MainWindow& window);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
+    /// The picture's file or resource name in words ("sort_ascending.png": "sort ascending").
+    QString AccessibleName() const override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;

@@ -14,6 +14,7 @@ public:
     ~LabelRenderer() override;
 
     void Retire() override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@
 #include "toolkit/lists/ViewCell.h"
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/ListAccessible.h"
 #include "toolkit/qt/MainWindow.h"
 #include "toolkit/qt/SpinnerWidget.h"
 
@@ -61,6 +63,36 @@ private:
     QString text_;
 };
 
+/// The ring around the keyboard's current row, over the row's content; mouse input passes
+/// through it to the row.
+class CurrentRowMarkerImpl : public QWidget {
+public:
+    CurrentRowMarkerImpl(QWidget* parent, QWidget* list)
+        : QWidget(parent)
+        , list_(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("tkCurrentRow"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        // Strong while the list has the focus, faint otherwise, so the row is found again.
+        bool focused = list_ && list_->hasFocus();
+        QColor ring = focused ? QColor(0, 95, 204) : QColor(0, 95, 204, 90);
+        // A light tint as well, so the row stands apart where the ring meets the list's edge.
+        painter.fillRect(rect(), QColor(0, 95, 204, focused ? 36 : 18));
+        painter.setPen(QPen(ring, focused ? 3 : 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+
+private:
+    QPointer<QWidget> list_;
+};
+
 } // namespace
 
 ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
@@ -68,6 +100,10 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
 {
     realisedToken_ = list.RealisedRowsChanged.Add(
         [this](Object&, const EventArgs&) { Window().RequestSync(); });
+    currentToken_ = list.CurrentRowChanged.Add([this](Object&, const EventArgs&) {
+        PlaceCurrentRowMarker();
+        AnnounceCurrentRow();
+    });
 }
 
 ListViewRenderer::~ListViewRenderer()
@@ -79,6 +115,7 @@ void ListViewRenderer::Retire()
 {
     if (auto* list = List()) {
         list->RealisedRowsChanged.Remove(realisedToken_);
+        list->CurrentRowChanged.Remove(currentToken_);
     }
     ViewRenderer::Retire();
 }
@@ -93,6 +130,9 @@ QWidget* ListViewRenderer::CreateWidget(QWidget* parent)
     indicator_->setObjectName(QStringLiteral("tkRefreshIndicator"));
     indicator_->SetBackground(QColor(255, 255, 255, 235));
     indicator_->hide();
+    marker_ = new CurrentRowMarkerImpl(viewport_, frame);
+    marker_->hide();
+    frame->setFocusPolicy(Qt::StrongFocus);
     frame->installEventFilter(this);
     return frame;
 }
@@ -105,6 +145,11 @@ QWidget* ListViewRenderer::Viewport() const
 QWidget* ListViewRenderer::RefreshIndicator() const
 {
     return indicator_;
+}
+
+QWidget* ListViewRenderer::CurrentRowMarker() const
+{
+    return marker_;
 }
 
 void ListViewRenderer::Update(std::string_view property)
@@ -196,6 +241,213 @@ void ListViewRenderer::SyncChildren()
             it = rows_.erase(it);
         }
     }
+    PlaceCurrentRowMarker();
+}
+
+void ListViewRenderer::PlaceCurrentRowMarker()
+{
+    auto* list = List();
+    if (!list || !marker_) {
+        return;
+    }
+    auto current = list->CurrentRow();
+    if (!current) {
+        marker_->hide();
+        return;
+    }
+    double height = list->ActualRowHeight();
+    marker_->setGeometry(ToQRect(Rect {
+        0, double(*current) * height - list->ScrollY(), double(viewport_->width()), height }));
+    marker_->show();
+    marker_->raise();
+    marker_->update();
+}
+
+void ListViewRenderer::TapRow(std::size_t row)
+{
+    auto* list = List();
+    if (!list || row >= list->ItemCount()) {
+        return;
+    }
+    // The same path as a click: selection, then whatever the page does with it.
+    UnhandledException::Guard([&] { list->SendTap(row); });
+    Window().Sync();
+}
+
+void ListViewRenderer::AnnounceCurrentRow()
+{
+    auto* list = List();
+    if (!QAccessible::isActive() || !list || !list->CurrentRow() || !Widget()
+        || !Widget()->hasFocus()) {
+        return;
+    }
+    auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
+    if (auto* cell = table ? table->cellAt(int(*list->CurrentRow()), 0) : nullptr) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+std::vector<VisualElement*> ListViewRenderer::RowParts(std::size_t row) const
+{
+    auto* list = List();
+    auto cell = list ? list->RealisedCell(row) : nullptr;
+    auto* viewCell = dynamic_cast<ViewCell*>(cell.get());
+    auto view = viewCell ? viewCell->View() : nullptr;
+    if (!view) {
+        return {};
+    }
+    std::vector<VisualElement*> parts;
+    for (const auto& child : view->LogicalChildren()) {
+        if (auto* visual = dynamic_cast<VisualElement*>(child.get())) {
+            parts.push_back(visual);
+        }
+    }
+    if (parts.empty()) {
+        parts.push_back(view.get());
+    }
+    return parts;
+}
+
+std::vector<VisualElement*> ListViewRenderer::HeaderParts() const
+{
+    auto* list = List();
+    auto* parent = list ? list->Parent() : nullptr;
+    if (!parent || list->RealisedRows().empty()) {
+        return {};
+    }
+    std::size_t columns = RowParts(list->RealisedRows().front().Index).size();
+    std::vector<VisualElement*> header;
+    for (const auto& sibling : parent->LogicalChildren()) {
+        if (sibling.get() == list) {
+            break;
+        }
+        std::vector<VisualElement*> parts;
+        for (const auto& child : sibling->LogicalChildren()) {
+            if (auto* visual = dynamic_cast<VisualElement*>(child.get())) {
+                parts.push_back(visual);
+            }
+        }
+        if (parts.size() == columns) {
+            header = std::move(parts);
+        }
+    }
+    return header;
+}
+
+int ListViewRenderer::ColumnCount() const
+{
+    auto* list = List();
+    if (!list || list->RealisedRows().empty()) {
+        return list && list->ItemCount() > 0 ? 1 : 0;
+    }
+    return int(RowParts(list->RealisedRows().front().Index).size());
+}
+
+QString ListViewRenderer::CellText(std::size_t row, int column) const
+{
+    auto parts = RowParts(row);
+    if (column < 0 || std::size_t(column) >= parts.size()) {
+        auto* list = List();
+        auto cell = list ? list->RealisedCell(row) : nullptr;
+        // A row without views shows its item's text.
+        if (cell && column == 0 && !dynamic_cast<ViewCell*>(cell.get())) {
+            for (const auto& realised : list->RealisedRows()) {
+                if (realised.Index == row) {
+                    return ToQString(realised.Item.ToString());
+                }
+            }
+        }
+        return {};
+    }
+    auto* renderer = Window().RendererFor(*parts[std::size_t(column)]);
+    if (!renderer) {
+        return {};
+    }
+    QString name = renderer->AccessibleName();
+    return name.isEmpty() ? renderer->DescendantNames().join(QLatin1Char(' ')) : name;
+}
+
+QRect ListViewRenderer::CellRect(std::size_t row, int column) const
+{
+    auto parts = RowParts(row);
+    if (column < 0 || std::size_t(column) >= parts.size()) {
+        return {};
+    }
+    QWidget* widget = Window().WidgetFor(*parts[std::size_t(column)]);
+    return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+                                         : QRect();
+}
+
+QWidget* ListViewRenderer::ColumnHeader(int column) const
+{
+    auto header = HeaderParts();
+    return column >= 0 && std::size_t(column) < header.size()
+        ? Window().WidgetFor(*header[std::size_t(column)])
+        : nullptr;
+}
+
+QString ListViewRenderer::ColumnName(int column) const
+{
+    auto header = HeaderParts();
+    if (column < 0 || std::size_t(column) >= header.size()) {
+        return {};
+    }
+    auto* renderer = Window().RendererFor(*header[std::size_t(column)]);
+    if (!renderer) {
+        return {};
+    }
+    // The first text of the cell: its title, not what an indicator beside it says.
+    QStringList names = renderer->DescendantNames();
+    return names.isEmpty() ? renderer->AccessibleName() : names.front();
+}
+
+bool ListViewRenderer::OnKey(int key)
+{
+    auto* list = List();
+    std::size_t count = list ? list->ItemCount() : 0;
+    if (count == 0) {
+        return false;
+    }
+    double rowHeight = list->ActualRowHeight();
+    auto firstShown = static_cast<std::size_t>(std::ceil(list->ScrollY() / rowHeight));
+    // A page keeps one row of the previous view in sight.
+    auto page = static_cast<std::size_t>(
+        std::max(1.0, std::floor(list->ViewportHeight() / rowHeight) - 1));
+    auto current = list->CurrentRow();
+    std::size_t row = current.value_or(firstShown);
+    switch (key) {
+    case Qt::Key_Down:
+        row = current ? row + 1 : row;
+        break;
+    case Qt::Key_Up:
+        row = current && row > 0 ? row - 1 : row;
+        break;
+    case Qt::Key_PageDown:
+        row += page;
+        break;
+    case Qt::Key_PageUp:
+        row = row > page ? row - page : 0;
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    case Qt::Key_End:
+        row = count - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // The same path as a tap: selection, then whatever the page does with it.
+        UnhandledException::Guard([&] { list->SetCurrentRow(row); });
+        TapRow(row);
+        return true;
+    default:
+        return false;
+    }
+    UnhandledException::Guard([&] { list->SetCurrentRow(row); });
+    Window().Sync();
+    return true;
 }
 
 void ListViewRenderer::ScrollBy(double delta)
@@ -269,9 +521,7 @@ void ListViewRenderer::OnRelease(QPointF position)
     double contentY = position.y() + list->ScrollY();
     for (const auto& row : list->RealisedRows()) {
         if (contentY >= row.Bounds().Y && contentY < row.Bounds().Bottom()) {
-            std::size_t index = row.Index;
-            UnhandledException::Guard([&] { list->SendTap(index); });
-            Window().Sync();
+            TapRow(row.Index);
             return;
         }
     }
@@ -284,6 +534,7 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
+                Widget()->setFocus(Qt::MouseFocusReason);
                 OnPress(mouse->position());
                 return true;
             }
@@ -305,6 +556,23 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
             ScrollBy(-delta);
             return true;
         }
+        case QEvent::KeyPress:
+            if (watched == Widget()) {
+                auto* keyEvent = static_cast<QKeyEvent*>(event);
+                if (keyEvent->modifiers() == Qt::NoModifier
+                    || keyEvent->modifiers() == Qt::KeypadModifier) {
+                    if (OnKey(keyEvent->key())) {
+                        return true;
+                    }
+                }
+            }
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (marker_) {
+                marker_->update();
+            }
+            break;
         case QEvent::Resize:
             if (watched == Widget()) {
                 viewport_->setGeometry(Widget()->rect());

@@ -2,6 +2,8 @@
 // widgets only for the rows the list has realised and reuses them as cells are recycled
 // while scrolling. The wheel and a drag scroll; a click on a row is a tap on it; dragging
 // down at the top (or F5) pulls to refresh, with a turning indicator while the list refreshes.
+// The list takes focus: the arrow, page and Home/End keys move a marked current row and keep it
+// in view, and Enter or Space taps it.
 #pragma once
 
 #include <unordered_map>
@@ -40,6 +42,22 @@ public:
     std::size_t RowWidgetCount() const { return rows_.size(); }
     /// Scrolls by `delta` units (positive moves the content up) and syncs the widgets.
     void ScrollBy(double delta);
+    /// The frame drawn around the current row (hidden without one).
+    QWidget* CurrentRowMarker() const;
+
+    // The list as a table for assistive tools: one column per view of a row's content, headed
+    // by the views of the row just above the list that has as many (a grid's header).
+    ListView* List() const { return static_cast<ListView*>(Element()); }
+    int ColumnCount() const;
+    /// The text of one cell; empty for rows without a cell now.
+    QString CellText(std::size_t row, int column) const;
+    /// Where the cell is on the screen; empty for rows without a cell now.
+    QRect CellRect(std::size_t row, int column) const;
+    /// The widget heading a column, or null.
+    QWidget* ColumnHeader(int column) const;
+    QString ColumnName(int column) const;
+    /// Taps a row as a click does.
+    void TapRow(std::size_t row);
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
@@ -53,17 +71,27 @@ private:
         unsigned Generation = 0;
     };
 
-    ListView* List() const { return static_cast<ListView*>(Element()); }
     void ShowIndicator();
+    /// Tells assistive tools which row is current while the list has the focus.
+    void AnnounceCurrentRow();
+    /// The views of a row's content, one per column; null when the row has no cell now.
+    std::vector<VisualElement*> RowParts(std::size_t row) const;
+    /// The visual children of the view heading the list's columns, or nothing.
+    std::vector<VisualElement*> HeaderParts() const;
     void OnPress(QPointF position);
     void OnMove(QPointF position);
     void OnRelease(QPointF position);
+    /// Moves the current row or taps it for a navigation key; false for other keys.
+    bool OnKey(int key);
+    void PlaceCurrentRowMarker();
 
     QPointer<QWidget> viewport_;
     QPointer<SpinnerWidget> indicator_;
     std::unordered_map<const Cell*, RowWidget> rows_;
     unsigned generation_ = 0;
+    QPointer<QWidget> marker_;
     EventToken realisedToken_ = 0;
+    EventToken currentToken_ = 0;
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressPosition_;

@@ -1,12 +1,16 @@
 #include "toolkit/qt/MainWindow.h"
 
+#include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/FocusRing.h"
+#include "toolkit/qt/ViewAccessible.h"
 
 namespace tk::qt {
 
@@ -19,6 +23,10 @@ MainWindow::MainWindow(QtPlatform& platform, QSize size)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
+    ring_ = new FocusRing(*this);
+    // The views the platform paints itself reach the accessibility tree through their renderers.
+    static const bool accessible = (QAccessible::installFactory(&ViewAccessible::Create), true);
+    static_cast<void>(accessible);
 }
 
 MainWindow::~MainWindow()
@@ -29,6 +37,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
 {
+    focusFirst_ = root != root_;
     root_ = std::move(root);
     LayoutNow();
 }
@@ -46,6 +55,7 @@ void MainWindow::LayoutNow()
 void MainWindow::Sync()
 {
     ++generation_;
+    syncedChain_.clear();
     if (root_) {
         UnhandledException::Guard([&] { SyncElement(*root_, this); });
     }
@@ -58,6 +68,32 @@ void MainWindow::Sync()
     for (const auto* element : departed) {
         Drop(std::move(renderers_.extract(element).mapped()));
     }
+    ApplyTabChain();
+}
+
+void MainWindow::ApplyTabChain()
+{
+    tabChain_ = syncedChain_;
+    // A new page starts with the focus on its first control, unless something of it has it.
+    if (focusFirst_ && !tabChain_.empty()) {
+        focusFirst_ = false;
+        QWidget* focused = QApplication::focusWidget();
+        bool ofThisPage = std::find(tabChain_.begin(), tabChain_.end(), focused) != tabChain_.end();
+        if (!ofThisPage || !focused->isVisibleTo(this)) {
+            tabChain_.front()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+std::vector<QWidget*> MainWindow::TabChain() const
+{
+    std::vector<QWidget*> chain;
+    for (const auto& widget : tabChain_) {
+        if (widget) {
+            chain.push_back(widget);
+        }
+    }
+    return chain;
 }
 
 void MainWindow::Drop(std::unique_ptr<ViewRenderer> renderer)
@@ -105,6 +141,10 @@ ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
         current.Widget()->show();
     }
     if (element.IsVisible()) {
+        QWidget* widget = current.Widget();
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0) {
+            syncedChain_.emplace_back(widget);
+        }
         current.SyncChildren();
     }
     return current;
@@ -155,6 +195,35 @@ void MainWindow::showEvent(QShowEvent* event)
         shownBefore_ = true;
         FitToScreen();
     }
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Qt's own focus chain follows the order widgets were made and moved, not the tree: Tab
+    // walks the order the last sync met the focusable widgets in, round the ends.
+    std::vector<QWidget*> chain;
+    for (QWidget* widget : TabChain()) {
+        if (widget->isVisibleTo(this) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.push_back(widget);
+        }
+    }
+    if (chain.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    QWidget* focused = QApplication::focusWidget();
+    auto here = std::find_if(chain.begin(), chain.end(), [&](QWidget* widget) {
+        return widget == focused || (focused && widget->isAncestorOf(focused));
+    });
+    QWidget* target = nullptr;
+    if (here == chain.end()) {
+        target = next ? chain.front() : chain.back();
+    } else {
+        auto index = std::size_t(here - chain.begin());
+        target = chain[(index + (next ? 1 : chain.size() - 1)) % chain.size()];
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

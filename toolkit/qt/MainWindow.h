@@ -1,11 +1,14 @@
 // MainWindow: the top-level window of the Qt platform. It hosts the presented page, runs the
 // toolkit's layout at the window's size, and keeps one widget per realised view in step with
-// the view tree.
+// the view tree. The focusable widgets take the focus in the tree's (reading) order, the first
+// of a newly shown page has it, and a focus ring marks it.
 #pragma once
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "toolkit/VisualElement.h"
@@ -14,6 +17,7 @@
 
 namespace tk::qt {
 
+class FocusRing;
 class QtPlatform;
 
 class MainWindow : public QWidget {
@@ -48,6 +52,10 @@ public:
 
     /// How many views have a widget now.
     std::size_t RealisedCount() const { return renderers_.size(); }
+    /// The widgets Tab visits, in order, as of the last sync.
+    std::vector<QWidget*> TabChain() const;
+    /// The ring drawn on the focused widget.
+    FocusRing& Ring() const { return *ring_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,9 +63,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     /// F5 starts a pull-to-refresh on the list that allows one.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Tab and Shift+Tab: the next or previous focusable view in the tree's order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Drop(std::unique_ptr<ViewRenderer> renderer);
+    /// Keeps the order in which the last sync met the focusable widgets, for Tab; gives a new
+    /// page's first control the focus.
+    void ApplyTabChain();
 
     QtPlatform& platform_;
     std::shared_ptr<VisualElement> root_;
@@ -65,6 +78,10 @@ private:
     unsigned generation_ = 0;
     bool syncPending_ = false;
     bool shownBefore_ = false;
+    FocusRing* ring_ = nullptr;
+    std::vector<QPointer<QWidget>> tabChain_;
+    std::vector<QPointer<QWidget>> syncedChain_;
+    bool focusFirst_ = false;
 };
 
 } // namespace tk::qt

@@ -66,6 +66,7 @@ void PickerRenderer::Update(std::string_view property)
         combo->addItems(items);
     }
     combo->setPlaceholderText(ToQString(picker->Title()));
+    combo->setAccessibleDescription(ToQString(picker->Title()));
     if (combo->currentIndex() != picker->SelectedIndex()) {
         combo->setCurrentIndex(picker->SelectedIndex());
     }

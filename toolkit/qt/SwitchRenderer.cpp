@@ -4,6 +4,7 @@
 
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/MainWindow.h"
 
 namespace tk::qt {
 
@@ -74,6 +75,36 @@ void SwitchRenderer::Update(std::string_view property)
         static_cast<SwitchWidget*>(Widget())->SetState(
             toggle->IsToggled(), ToQColor(toggle->OnColor(), UsualOnColour));
     }
+}
+
+QString SwitchRenderer::AccessibleName() const
+{
+    auto* toggle = Element();
+    auto* parent = toggle ? toggle->Parent() : nullptr;
+    if (!parent) {
+        return {};
+    }
+    QString before;
+    for (const auto& child : parent->LogicalChildren()) {
+        if (child.get() == toggle) {
+            break;
+        }
+        auto* visual = dynamic_cast<VisualElement*>(child.get());
+        auto* renderer = visual ? Window().RendererFor(*visual) : nullptr;
+        if (renderer && renderer->AccessibleRole() == QAccessible::StaticText) {
+            before = renderer->AccessibleName();
+        }
+    }
+    return before;
+}
+
+QAccessible::State SwitchRenderer::AccessibleState() const
+{
+    QAccessible::State state;
+    auto* toggle = static_cast<Switch*>(Element());
+    state.checkable = true;
+    state.checked = toggle && toggle->IsToggled();
+    return state;
 }
 
 void SwitchRenderer::OnTapped()

@@ -11,6 +11,11 @@ class SwitchRenderer : public ViewRenderer {
 public:
     SwitchRenderer(Switch& toggle, MainWindow& window);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::CheckBox; }
+    /// The switch has no text: it is named by the label just before it, as a person reads it.
+    QString AccessibleName() const override;
+    QAccessible::State AccessibleState() const override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;

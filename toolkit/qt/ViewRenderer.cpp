@@ -1,6 +1,7 @@
 #include "toolkit/qt/ViewRenderer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "toolkit/View.h"
@@ -10,6 +11,11 @@
 #include "toolkit/qt/MainWindow.h"
 
 namespace tk::qt {
+
+namespace {
+/// The widget property that leads from a widget to its renderer (for the accessibility tree).
+constexpr const char* RendererProperty = "tkRenderer";
+} // namespace
 
 ViewRenderer::ViewRenderer(VisualElement& element, MainWindow& window)
     : element_(element)
@@ -43,6 +49,10 @@ void ViewRenderer::Realise(QWidget* parent)
 {
     widget_ = CreateWidget(parent);
     widget_->installEventFilter(this);
+    widget_->setProperty(RendererProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    if (widget_->focusPolicy() == Qt::NoFocus && HandlesTaps()) {
+        widget_->setFocusPolicy(Qt::StrongFocus);
+    }
     Update({});
     propertyToken_ = Element()->AddPropertyChanged(
         [this](Object&, const PropertyChangedEventArgs& args) { Update(args.PropertyName); });
@@ -126,6 +136,101 @@ void ViewRenderer::OnTapped()
     }
 }
 
+ViewRenderer* ViewRenderer::Of(const QObject* widget)
+{
+    return widget
+        ? qobject_cast<ViewRenderer*>(widget->property(RendererProperty).value<QObject*>())
+        : nullptr;
+}
+
+QAccessible::Role ViewRenderer::AccessibleRole() const
+{
+    return HandlesTaps() ? QAccessible::Button : QAccessible::Grouping;
+}
+
+QString ViewRenderer::AccessibleName() const
+{
+    if (widget_ && !widget_->accessibleName().isEmpty()) {
+        return widget_->accessibleName();
+    }
+    return HandlesTaps() ? DescendantNames().join(QLatin1Char(' ')) : QString();
+}
+
+bool ViewRenderer::AccessiblePress()
+{
+    if (!HandlesTaps() || !widget_ || !widget_->isEnabled()) {
+        return false;
+    }
+    UnhandledException::Guard([this] { OnTapped(); });
+    return true;
+}
+
+QStringList ViewRenderer::DescendantNames() const
+{
+    // Texts first, then what pictures and other views say: "Stop sort ascending".
+    QStringList names;
+    QStringList others;
+    auto collect = [&](const tk::Element& element, auto& self) -> void {
+        for (const auto& child : element.LogicalChildren()) {
+            auto* visual = dynamic_cast<const VisualElement*>(child.get());
+            if (!visual || !visual->IsVisible()) {
+                continue;
+            }
+            auto* renderer = window_.RendererFor(*visual);
+            QString name = renderer ? renderer->AccessibleName() : QString();
+            if (!name.isEmpty()) {
+                (renderer->AccessibleRole() == QAccessible::StaticText ? names : others) << name;
+            } else {
+                self(*visual, self);
+            }
+        }
+    };
+    if (auto* element = Element()) {
+        collect(*element, collect);
+    }
+    return names + others;
+}
+
+bool ViewRenderer::OnTapKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        UnhandledException::Guard([this] { OnTapped(); });
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break;
+    default:
+        return false;
+    }
+    auto* element = Element();
+    auto* parent = element ? element->Parent() : nullptr;
+    if (!parent) {
+        return false;
+    }
+    // The tappable siblings in the parent's order; the key moves to the one beside this view.
+    std::vector<ViewRenderer*> row;
+    std::size_t here = 0;
+    for (const auto& child : parent->LogicalChildren()) {
+        auto* visual = dynamic_cast<VisualElement*>(child.get());
+        auto* renderer = visual ? window_.RendererFor(*visual) : nullptr;
+        if (renderer == this) {
+            here = row.size();
+        }
+        if (renderer && renderer->HandlesTaps() && renderer->Widget()
+            && renderer->Widget()->isVisibleTo(window_.window())) {
+            row.push_back(renderer);
+        }
+    }
+    std::size_t next = key == Qt::Key_Left ? (here > 0 ? here - 1 : here) : here + 1;
+    if (next < row.size() && row[next] != this) {
+        row[next]->Widget()->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
 bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != widget_) {
@@ -140,6 +245,11 @@ bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
             UnhandledException::Guard([&] { element->SetFocusedByPlatform(focused); });
         }
         return false;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        return plain && !key->isAutoRepeat() && HandlesTaps() && OnTapKey(key->key());
+    }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HandlesTaps()) {
             pressed_ = true;

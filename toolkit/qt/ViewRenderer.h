@@ -1,10 +1,13 @@
 // ViewRenderer: the widget side of one realised toolkit view. It creates the view's widget,
 // keeps it in step with the view's properties, and turns input on it into the view's
-// events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds).
+// events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds). A view
+// that takes taps takes the focus too: Enter or Space taps it, Left and Right move to the
+// tappable views beside it (the cells of a header row).
 #pragma once
 
 #include <string_view>
 
+#include <QAccessible>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +49,20 @@ public:
     /// The refresh key (F5) was pressed in the window; true when this view started a refresh.
     virtual bool OnRefreshKey() { return false; }
 
+    /// How assistive tools see the view: its role, its name, and states beyond the widget's own
+    /// (focus, availability). By default a view that takes taps is a button named by the text
+    /// inside it, and any other view a group.
+    virtual QAccessible::Role AccessibleRole() const;
+    virtual QString AccessibleName() const;
+    virtual QAccessible::State AccessibleState() const { return {}; }
+    /// An assistive tool presses the view: a tap for a view that takes taps.
+    virtual bool AccessiblePress();
+    /// The accessible names of the view's descendants, in tree order (a named descendant stands
+    /// for everything inside it).
+    QStringList DescendantNames() const;
+    /// The renderer whose widget `widget` is, or null.
+    static ViewRenderer* Of(const QObject* widget);
+
     /// Set by the window on every sync; renderers not reached by a sync are dropped.
     unsigned Generation = 0;
 
@@ -59,6 +76,9 @@ protected:
     virtual bool HandlesTaps() const;
     /// Delivers a click on the widget (its default: a tap to the view's recognisers).
     virtual void OnTapped();
+    /// Keys on a widget that takes taps: Enter/Space tap, Left/Right move to a tappable
+    /// sibling. False for keys it leaves alone.
+    bool OnTapKey(int key);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

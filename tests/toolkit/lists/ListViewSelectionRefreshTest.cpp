@@ -1,5 +1,5 @@
-// Selection (from code, by a tap, through a two-way binding), pull-to-refresh and the
-// separator option of a list view.
+// Selection (from code, by a tap, through a two-way binding), the keyboard's current row,
+// pull-to-refresh and the separator option of a list view.
 #include "ListTestSupport.h"
 
 #include "toolkit/Binding.h"
@@ -95,6 +95,46 @@ TEST_F(ListViewSelectionTest, ATapSelectsTheRowThenReportsTheTap)
     EXPECT_EQ(list_->SelectedItem(), items_->ItemAt(4));
 
     EXPECT_THROW(list_->SendTap(100), tk::IndexOutOfRangeError);
+}
+
+TEST_F(ListViewSelectionTest, Issue11_TheCurrentRowStaysOnTheRowsAndInView)
+{
+    int changes = 0;
+    list_->CurrentRowChanged.Add([&](tk::Object&, const tk::EventArgs&) { ++changes; });
+    EXPECT_FALSE(list_->CurrentRow().has_value());
+
+    // 100 rows of 40 in an 800-high viewport: a row below the view scrolls up to its bottom
+    // edge, one above scrolls down to its top; beyond the last row is the last row.
+    const struct {
+        std::size_t Asked;
+        std::size_t Current;
+        double ScrollY;
+    } moves[] = { { 3, 3, 0 }, { 30, 30, 31 * 40 - 800 }, { 25, 25, 31 * 40 - 800 },
+        { 10, 10, 400 }, { 1000, 99, 100 * 40 - 800 }, { 0, 0, 0 } };
+    for (const auto& move : moves) {
+        list_->SetCurrentRow(move.Asked);
+        ASSERT_TRUE(list_->CurrentRow().has_value()) << move.Asked;
+        EXPECT_EQ(*list_->CurrentRow(), move.Current) << move.Asked;
+        EXPECT_DOUBLE_EQ(list_->ScrollY(), move.ScrollY) << move.Asked;
+        EXPECT_NE(list_->RealisedCell(move.Current), nullptr) << "the current row has a cell";
+    }
+    EXPECT_EQ(changes, 6);
+    list_->SetCurrentRow(0);
+    EXPECT_EQ(changes, 6) << "no change, no event";
+
+    // A tap makes its row current; no selection happens by moving alone.
+    list_->SetCurrentRow(7);
+    EXPECT_TRUE(list_->SelectedItem().IsEmpty());
+    list_->SendTap(8);
+    EXPECT_EQ(list_->CurrentRow(), std::optional<std::size_t>(8));
+
+    // Fewer rows pull it onto the last one; none leave no current row.
+    list_->SetItemsSource(tk::Value(TextItems(5)));
+    EXPECT_EQ(list_->CurrentRow(), std::optional<std::size_t>(4));
+    list_->SetItemsSource(tk::Value(TextItems(0)));
+    EXPECT_FALSE(list_->CurrentRow().has_value());
+    list_->SetCurrentRow(2);
+    EXPECT_FALSE(list_->CurrentRow().has_value());
 }
 
 TEST_F(ListViewSelectionTest, AHandlerThatClearsTheSelectionIsReportedWithoutTheTappedRow)

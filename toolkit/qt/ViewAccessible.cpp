@@ -1,0 +1,73 @@
+#include "toolkit/qt/ViewAccessible.h"
+
+#include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/ListAccessible.h"
+#include "toolkit/qt/ListViewRenderer.h"
+#include "toolkit/qt/ViewRenderer.h"
+
+namespace tk::qt {
+
+ViewAccessible::ViewAccessible(QWidget* widget, ViewRenderer& renderer)
+    : QAccessibleWidget(widget, renderer.AccessibleRole())
+    , renderer_(&renderer)
+{
+}
+
+QAccessibleInterface* ViewAccessible::Create(const QString&, QObject* object)
+{
+    // Qt's own controls (entries, buttons, pickers) keep Qt's interfaces.
+    auto* widget = qobject_cast<ElementWidget*>(object);
+    auto* renderer = ViewRenderer::Of(widget);
+    if (!renderer) {
+        return nullptr;
+    }
+    if (auto* list = qobject_cast<ListViewRenderer*>(renderer)) {
+        return new ListAccessible(widget, *list);
+    }
+    return new ViewAccessible(widget, *renderer);
+}
+
+QAccessible::Role ViewAccessible::role() const
+{
+    return renderer_ ? renderer_->AccessibleRole() : QAccessible::Grouping;
+}
+
+QString ViewAccessible::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Name && renderer_) {
+        return renderer_->AccessibleName();
+    }
+    return QAccessibleWidget::text(kind);
+}
+
+QAccessible::State ViewAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (renderer_) {
+        QAccessible::State extra = renderer_->AccessibleState();
+        state.checkable = state.checkable || extra.checkable;
+        state.checked = state.checked || extra.checked;
+        state.busy = state.busy || extra.busy;
+        state.animated = state.animated || extra.animated;
+    }
+    return state;
+}
+
+QStringList ViewAccessible::actionNames() const
+{
+    QStringList names = QAccessibleWidget::actionNames();
+    if (role() == QAccessible::Button || role() == QAccessible::CheckBox) {
+        names << pressAction();
+    }
+    return names;
+}
+
+void ViewAccessible::doAction(const QString& action)
+{
+    if (action == pressAction() && renderer_ && renderer_->AccessiblePress()) {
+        return;
+    }
+    QAccessibleWidget::doAction(action);
+}
+
+} // namespace tk::qt
