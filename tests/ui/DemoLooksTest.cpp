@@ -166,7 +166,8 @@ TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
     Snapshot("header");
     QImage shot = Window().grab().toImage();
     QRect cell = WindowRect(*grid->HeaderLayout()->Children().Views().front());
-    QColor fill = shot.pixelColor(cell.left() + 2, cell.top() + 2);
+    // Clear of the focus ring the first header cell may wear.
+    QColor fill = shot.pixelColor(cell.left() + 6, cell.top() + 6);
     QColor arrow = StrongestInk(shot, WindowRect(*column->SortIndicator()), fill);
     QColor text = StrongestInk(shot, WindowRect(*column->HeaderLabel()), fill);
     EXPECT_GE(ContrastRatio(arrow, fill), 4.5)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tk::qt {
@@ -40,6 +42,8 @@ AlertBox* AlertBox::Open(
     box->setEscapeButton(button);
     // The veil goes with its box, whichever way the box is dismissed.
     connect(box, &QObject::destroyed, veil, &QObject::deleteLater);
+    box->returnFocus_ = ReturnFocus();
+    connect(box, &QDialog::finished, box, &AlertBox::HandBackFocus);
     veil->show();
     veil->raise();
     box->show();
@@ -64,6 +68,34 @@ AlertBox::AlertBox(QWidget& window, QWidget& veil, const QString& title, const Q
     setPalette(card);
     setContentsMargins(0, TitleHeight(), 0, 0);
     window_.installEventFilter(this);
+}
+
+QWidget* AlertBox::ReturnFocus()
+{
+    // From an alert over another alert, the keyboard later returns where the first one took it.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* outer = qobject_cast<AlertBox*>(widget)) {
+            return outer->returnFocus_;
+        }
+    }
+    return QApplication::focusWidget();
+}
+
+void AlertBox::HandBackFocus()
+{
+    // Another alert still open keeps the keyboard; else it goes back to where it was before the
+    // alerts (or to the window), so keys are not lost once an alert is dismissed.
+    for (auto* other : window_.findChildren<AlertBox*>(QStringLiteral("tkAlert"))) {
+        if (other != this && other->isVisible() && other->defaultButton()) {
+            other->defaultButton()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
+        returnFocus_->setFocus(Qt::OtherFocusReason);
+    } else {
+        window_.setFocus(Qt::OtherFocusReason);
+    }
 }
 
 int AlertBox::TitleHeight() const

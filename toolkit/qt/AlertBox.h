@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tk::qt {
 
@@ -28,12 +29,16 @@ protected:
 private:
     AlertBox(QWidget& window, QWidget& veil, const QString& title, const QString& message);
     int TitleHeight() const;
+    /// Where the keyboard goes when the alerts now opening are dismissed.
+    static QWidget* ReturnFocus();
+    void HandBackFocus();
     /// Narrows the box to the window when needed and centres it there.
     void Fit();
 
     QWidget& window_;
     QWidget& veil_;
     bool fitting_ = false;
+    QPointer<QWidget> returnFocus_;
 };
 
 } // namespace tk::qt

@@ -4,9 +4,10 @@
 #include <exception>
 #include <thread>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -137,6 +138,8 @@ void QtPlatform::WaitFor(const std::function<void()>& work)
     }
     std::exception_ptr error;
     QEventLoop loop;
+    // Widgets may be remade while the loop runs; the keyboard stays where the person left it.
+    QPointer<QWidget> focused = QApplication::focusWidget();
     ++waitDepth_;
     busy_->BeginWait();
     std::thread worker([&] {
@@ -151,6 +154,10 @@ void QtPlatform::WaitFor(const std::function<void()>& work)
     loop.exec();
     worker.join();
     busy_->EndWait();
+    if (focused && focused != QApplication::focusWidget() && focused->isVisible()
+        && focused->isEnabled()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
     if (--waitDepth_ == 0) {
         std::vector<std::function<void()>> steps;
         steps.swap(deferredSteps_);
