@@ -309,10 +309,16 @@ template <class T> Value ParseNumber(std::string_view text, const char* typeName
     while (!trimmed.empty() && trimmed.back() == ' ') {
         trimmed.remove_suffix(1);
     }
+    // One sign at most: the reader takes '-' itself, so a '-' after a '+' would be a second.
+    bool hadPlus = false;
     if (!trimmed.empty() && trimmed.front() == '+') {
         trimmed.remove_prefix(1);
+        hadPlus = true;
     }
     auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    if (hadPlus && !trimmed.empty() && trimmed.front() == '-') {
+        ec = std::errc::invalid_argument;
+    }
     if (ec == std::errc::result_out_of_range) {
         throw OverflowError(
             "Value was either too large or too small for " + std::string(typeName) + ".");

@@ -176,3 +176,48 @@ TEST(ValueConversion, DateTimeParsesIsoForms)
     EXPECT_FALSE(tk::DateTime::Parse("2026-02-30"));
     EXPECT_FALSE(tk::DateTime::Parse("yesterday"));
 }
+
+// Dates are formatted over the whole range they can be read in, years 0000 to 9999 (and the
+// day either side that a zone offset reaches), with the calendar fields fmt's names need.
+TEST(ValueConversion, Issue10_DatesFormatOverTheWholeReadableRange)
+{
+    struct Case {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        { "2620-07-04", "2620-07-04 00:00:00" },
+        { "1600-02-29T23:59:59Z", "1600-02-29 23:59:59" },
+        { "0000-01-01", "0000-01-01 00:00:00" },
+        { "9999-12-31T23:59:59Z", "9999-12-31 23:59:59" },
+        { "9999-12-31T23:59:59-01:00", "10000-01-01 00:59:59" },
+        { "1969-12-31T23:59:59.500Z", "1969-12-31 23:59:59" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const auto date = tk::DateTime::Parse(c.Text);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->ToString(), c.Expected);
+    }
+    EXPECT_EQ(tk::DateTime::Parse("2620-07-04T18:05:00Z")->Format("{:%a %d %b %Y %H:%M, day %j}"),
+        "Tue 04 Jul 2620 18:05, day 186");
+    EXPECT_EQ(tk::DateTime::Parse("1024-01-01")->Format("{:%A}"), "Thursday");
+}
+
+// A number takes one sign: two signs are a format error, never a value or an overflow.
+TEST(ValueConversion, Issue10_NumbersWithTwoSignsAreRefused)
+{
+    for (const char* text : { "+-3", "+-0", "-+3", "++3", "--3", "+-99999999999", " +-3 " }) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(tk::TypeOf<std::int32_t>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::TypeOf<std::int64_t>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::TypeOf<double>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::Thickness::Parse(text), tk::ArgumentError);
+        EXPECT_THROW(tk::GridLength::Parse(std::string(text) + "*"), tk::ArgumentError);
+    }
+    EXPECT_EQ(tk::TypeOf<std::int32_t>().FromText("+3").As<std::int32_t>(), 3);
+    EXPECT_EQ(tk::TypeOf<std::int32_t>().FromText(" -3 ").As<std::int32_t>(), -3);
+    EXPECT_EQ(tk::TypeOf<double>().FromText("+2.5").As<double>(), 2.5);
+    EXPECT_EQ(tk::Thickness::Parse("+1,-2"), tk::Thickness(1, -2));
+    EXPECT_THROW(tk::TypeOf<std::int32_t>().FromText("+99999999999"), tk::OverflowError);
+}
