@@ -24,6 +24,16 @@ struct Person {
 };
 BOOST_DESCRIBE_STRUCT(Person, (), (Name, Age, Home, Scores, Tags))
 
+enum class Edges { None = 0, Left = 1, Right = 2, Top = 4, Horizontal = 3 };
+BOOST_DESCRIBE_ENUM(Edges, None, Left, Right, Top, Horizontal)
+constexpr bool DescribesFlags(Edges)
+{
+    return true;
+}
+
+enum class Sizes { Small = 1, Large = 2 };
+BOOST_DESCRIBE_ENUM(Sizes, Small, Large)
+
 } // namespace
 
 TEST(Value, EmptyAndScalarsRoundTrip)
@@ -220,4 +230,26 @@ TEST(ValueConversion, Issue10_NumbersWithTwoSignsAreRefused)
     EXPECT_EQ(tk::TypeOf<double>().FromText("+2.5").As<double>(), 2.5);
     EXPECT_EQ(tk::Thickness::Parse("+1,-2"), tk::Thickness(1, -2));
     EXPECT_THROW(tk::TypeOf<std::int32_t>().FromText("+99999999999"), tk::OverflowError);
+}
+
+// A combination of flags is written as its members' names and reads back; a member's own name
+// wins over a combination, and a plain enum keeps the number for a value with no name.
+TEST(ValueConversion, Issue10_FlagsEnumTextFormReadsBack)
+{
+    const auto& edges = tk::TypeOf<Edges>();
+    struct Case {
+        int Flags;
+        const char* Text;
+    };
+    for (const Case& c : { Case { 0, "None" }, Case { 3, "Horizontal" }, Case { 5, "Left, Top" },
+             Case { 7, "Horizontal, Top" }, Case { 8, "8" } }) {
+        const tk::Value value(static_cast<Edges>(c.Flags));
+        EXPECT_EQ(value.ToString(), c.Text);
+        EXPECT_EQ(edges.FromText(value.ToString()), value) << c.Text;
+    }
+    EXPECT_EQ(edges.FromText(" Top ,Left").As<Edges>(), static_cast<Edges>(5));
+    EXPECT_THROW(edges.FromText("Left, Bottom"), tk::ArgumentError);
+    EXPECT_THROW(edges.FromText("Left,"), tk::ArgumentError);
+    EXPECT_EQ(tk::Value(static_cast<Sizes>(3)).ToString(), "3");
+    EXPECT_THROW(tk::TypeOf<Sizes>().FromText("Small, Large"), tk::ArgumentError);
 }
