@@ -154,7 +154,7 @@ MemberResult Validate(od::value& value)
     case od::json_type::null: {
         const auto token = TrimTrailingSpace(value.raw_json_token());
         return token == "true" || token == "false" || token == "null" ? MemberResult::Read
-                                                                       : MemberResult::Broken;
+                                                                      : MemberResult::Broken;
     }
     }
     return MemberResult::Broken;
@@ -232,7 +232,8 @@ MemberResult ReadText(od::value& value, std::optional<std::string>& field)
 /// The member's text as written. A scalar is one token; an object or array runs from its first
 /// token to where the parser stands once the whole value has been checked (the next comma or
 /// brace). The parser's text runs on to the next token, so trailing white space is dropped.
-MemberResult ReadRawJson(od::document& document, od::value& value, std::optional<std::string>& field)
+MemberResult ReadRawJson(
+    od::document& document, od::value& value, std::optional<std::string>& field)
 {
     const std::string_view first = value.raw_json_token();
     od::json_type type {};

@@ -37,8 +37,8 @@ const FuzzTarget* FindTarget(std::string_view name)
 void Check(bool condition, std::string_view what)
 {
     if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()),
-            what.data());
+        std::fprintf(
+            stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
         std::abort();
     }
 }

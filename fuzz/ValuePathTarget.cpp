@@ -43,11 +43,10 @@ const std::vector<tk::Value>& Records()
         auto boss = std::make_shared<Chief>(Chief { "Ada" });
         auto owner = std::make_shared<Person>(Person { "Bob", boss });
         auto inner = std::make_shared<tk::List>(std::initializer_list<tk::Value> { 7, 8, 9 });
-        auto cells
-            = std::make_shared<tk::List>(std::initializer_list<tk::Value> { "a", inner });
+        auto cells = std::make_shared<tk::List>(std::initializer_list<tk::Value> { "a", inner });
         return std::vector<tk::Value> {
-            tk::Value(std::make_shared<Account>(Account {
-                "Acme", 42, owner, { 10, 20, 30 }, { { "colour", "red" } }, cells })),
+            tk::Value(std::make_shared<Account>(
+                Account { "Acme", 42, owner, { 10, 20, 30 }, { { "colour", "red" } }, cells })),
             tk::Value(owner),
             tk::Value(std::make_shared<Account>(Account {})),
         };

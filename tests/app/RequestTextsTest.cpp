@@ -136,7 +136,7 @@ TEST(SignInAnswers, Issue10_AreReadAsJson)
     };
     const Case cases[] = {
         { R"({"d":"Dan \"DJ\" Reyes"})", SignInOutcome::Accepted, "Dan \"DJ\" Reyes" },
-        { R"({"d":"Ren\u00e9e Dubois"})", SignInOutcome::Accepted, "Ren\xc3\xa9" "e Dubois" },
+        { R"({"d":"Ren\u00e9e Dubois"})", SignInOutcome::Accepted, "Ren\u00e9e Dubois" },
         { R"({"d":"back\\slash \/ tab\t"})", SignInOutcome::Accepted, "back\\slash / tab" },
         { R"({"d":"ACCESS\u0020DENIED"})", SignInOutcome::Refused, "" },
         { R"({"d":"Dan "DJ" Reyes"})", SignInOutcome::Unreadable, "" },
