@@ -75,7 +75,10 @@ void RunValuePath(std::string_view input)
                 = Attempt([&] { return grid::ValuePathReader::ReadPath(record, input); });
             const auto split = Attempt([&] { return path.Read(record); });
             Check(once.has_value() == split.has_value(), "both readers fail alike");
-            Check(!once || *once == *split, "both readers read the same value");
+            // A collection property is wrapped anew on each read, and wrappers compare by
+            // identity: the type and the text form are what must agree.
+            Check(!once || (once->Type() == split->Type() && once->ToString() == split->ToString()),
+                "both readers read the same value");
         }
     }
 }
