@@ -138,7 +138,7 @@ MemberResult Validate(od::value& value)
         }
         for (auto element : array) {
             od::value item;
-            if (std::move(element).get(item) || Validate(item) == MemberResult::Broken) {
+            if (element.get(item) || Validate(item) == MemberResult::Broken) {
                 return MemberResult::Broken;
             }
         }
@@ -327,7 +327,7 @@ template <typename Record> RecordList<Record> ReadPadded(simdjson::padded_string
     for (auto element : array) {
         od::value value;
         od::json_type type {};
-        if (std::move(element).get(value) || value.type().get(type)) {
+        if (element.get(value) || value.type().get(type)) {
             return {};
         }
         if (type != od::json_type::object) {

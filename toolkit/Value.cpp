@@ -297,9 +297,10 @@ TypeInfo& MakeEnumType(
                 }
             }
             if (rest == 0) {
+                std::reverse(names.begin(), names.end());
                 std::string text;
-                for (auto it = names.rbegin(); it != names.rend(); ++it) {
-                    text.append(text.empty() ? "" : ", ").append(**it);
+                for (const std::string* name : names) {
+                    text.append(text.empty() ? "" : ", ").append(*name);
                 }
                 return text;
             }
