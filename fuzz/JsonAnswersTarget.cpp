@@ -69,9 +69,7 @@ std::size_t ReadAs(std::string_view input, std::optional<std::size_t> objects)
 {
     const auto records = JsonRecordReader::Read<Record>(input);
     if (objects) {
-        // Without any records the document may still be refused for what only this reader
-        // checks (a nesting deeper than it takes); with records, it holds one per object.
-        Check(records.empty() || records.size() == *objects,
+        Check(records.size() == *objects,
             "a well-formed array gives one record per object element");
     } else {
         Check(records.empty(), "malformed JSON gives no records");
