@@ -6,10 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+namespace fuzz {
+
+// Names the target in test output instead of its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* out)
+{
+    *out << target.Name;
+}
+
+} // namespace fuzz
 
 namespace {
 
