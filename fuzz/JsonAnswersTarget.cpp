@@ -69,19 +69,12 @@ std::size_t ReadAs(std::string_view input, std::optional<std::size_t> objects)
 {
     const auto records = JsonRecordReader::Read<Record>(input);
     if (objects) {
-        Check(records.size() == *objects,
-            "a well-formed array gives one record per object element");
+        Check(
+            records.size() == *objects, "a well-formed array gives one record per object element");
     } else {
         Check(records.empty(), "malformed JSON gives no records");
     }
     return records.size();
-}
-
-template <typename Record> RecordList<Record> ReadFetched(std::string_view input)
-{
-    std::string answer(input);
-    answer.reserve(answer.size() + JsonRecordReader::Padding);
-    return JsonRecordReader::ReadInPlace<Record>(DataService::JsonCleanup(std::move(answer)));
 }
 
 } // namespace
@@ -104,12 +97,18 @@ void RunJsonAnswers(std::string_view input)
         Check(count == counts[0], "every record kind reads the same number of records");
     }
 
-    ReadFetched<DetailRecord>(input);
-    ReadFetched<CountRecord>(input);
-    ReadFetched<HolderRecord>(input);
-    ReadFetched<SummaryRecord>(input);
-    ShowDates(ReadFetched<DatedEntryRecord>(input), ReadFetched<StatusRecord>(input),
-        ReadFetched<EntryRecord>(input), ReadFetched<TimedEntryRecord>(input));
+    // As a fetch reads it: cleaned, then read where it lies with the parser's spare bytes.
+    std::string answer = DataService::JsonCleanup(std::string(input));
+    answer.reserve(answer.size() + JsonRecordReader::Padding);
+    JsonRecordReader::ReadInPlace<DetailRecord>(answer);
+    JsonRecordReader::ReadInPlace<FlagRecord>(answer);
+    JsonRecordReader::ReadInPlace<CountRecord>(answer);
+    JsonRecordReader::ReadInPlace<HolderRecord>(answer);
+    JsonRecordReader::ReadInPlace<SummaryRecord>(answer);
+    ShowDates(JsonRecordReader::ReadInPlace<DatedEntryRecord>(answer),
+        JsonRecordReader::ReadInPlace<StatusRecord>(answer),
+        JsonRecordReader::ReadInPlace<EntryRecord>(answer),
+        JsonRecordReader::ReadInPlace<TimedEntryRecord>(answer));
 }
 
 } // namespace fuzz
