@@ -53,6 +53,119 @@ MemberResult NullOrSkip(od::value& value, simdjson::error_code error, std::optio
     return MemberResult::Read;
 }
 
+MemberResult Validate(od::value& value);
+
+std::string_view TrimTrailingSpace(std::string_view text)
+{
+    while (!text.empty()
+        && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
+            || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+/// Whether `token` (a scalar's text up to the next token) is one JSON number. The parser's
+/// number readers fail alike on a malformed number and on a well-formed one out of their
+/// range, and the two must be told apart: the first breaks the document, the second is skipped.
+bool IsNumber(std::string_view token)
+{
+    token = TrimTrailingSpace(token);
+    std::size_t pos = 0;
+    auto digits = [&] {
+        const std::size_t start = pos;
+        while (pos < token.size() && token[pos] >= '0' && token[pos] <= '9') {
+            ++pos;
+        }
+        return pos - start;
+    };
+    if (pos < token.size() && token[pos] == '-') {
+        ++pos;
+    }
+    const bool leadingZero = pos < token.size() && token[pos] == '0';
+    const std::size_t whole = digits();
+    if (whole == 0 || (leadingZero && whole > 1)) {
+        return false;
+    }
+    if (pos < token.size() && token[pos] == '.') {
+        ++pos;
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (pos < token.size() && (token[pos] == 'e' || token[pos] == 'E')) {
+        ++pos;
+        if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) {
+            ++pos;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return pos == token.size();
+}
+
+/// A member that was not read (unknown, a repeated name, or of the wrong type) must still be
+/// well-formed JSON: the parser skips such values without looking inside them.
+MemberResult ValidateFields(od::object& object)
+{
+    for (auto member : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(member).get(field) || field.unescaped_key().get(key)
+            || Validate(field.value()) == MemberResult::Broken) {
+            return MemberResult::Broken;
+        }
+    }
+    return MemberResult::Read;
+}
+
+MemberResult Validate(od::value& value)
+{
+    od::json_type type {};
+    if (value.type().get(type)) {
+        return MemberResult::Broken;
+    }
+    switch (type) {
+    case od::json_type::object: {
+        od::object object;
+        return value.get_object().get(object) ? MemberResult::Broken : ValidateFields(object);
+    }
+    case od::json_type::array: {
+        od::array array;
+        if (value.get_array().get(array)) {
+            return MemberResult::Broken;
+        }
+        for (auto element : array) {
+            od::value item;
+            if (element.get(item) || Validate(item) == MemberResult::Broken) {
+                return MemberResult::Broken;
+            }
+        }
+        return MemberResult::Read;
+    }
+    case od::json_type::string: {
+        std::string_view text;
+        return value.get_string().get(text) ? MemberResult::Broken : MemberResult::Read;
+    }
+    case od::json_type::number:
+        return IsNumber(value.raw_json_token()) ? MemberResult::Read : MemberResult::Broken;
+    case od::json_type::boolean:
+    case od::json_type::null: {
+        const auto token = TrimTrailingSpace(value.raw_json_token());
+        return token == "true" || token == "false" || token == "null" ? MemberResult::Read
+                                                                      : MemberResult::Broken;
+    }
+    }
+    return MemberResult::Broken;
+}
+
+/// After a member was skipped, it is checked as any unread member is.
+MemberResult ValidateSkipped(od::value& value, MemberResult result)
+{
+    return result == MemberResult::Skipped ? Validate(value) : result;
+}
+
 MemberResult ReadValue(od::value& value, std::int32_t& field)
 {
     std::int64_t number = 0;
@@ -116,54 +229,28 @@ MemberResult ReadText(od::value& value, std::optional<std::string>& field)
     return MemberResult::Read;
 }
 
-std::string_view TrimTrailingSpace(std::string_view text)
+/// The member's text as written. A scalar is one token; an object or array runs from its first
+/// token to where the parser stands once the whole value has been checked (the next comma or
+/// brace). The parser's text runs on to the next token, so trailing white space is dropped.
+MemberResult ReadRawJson(
+    od::document& document, od::value& value, std::optional<std::string>& field)
 {
-    while (!text.empty()
-        && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
-            || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-MemberResult ReadRawJson(od::value& value, std::optional<std::string>& field)
-{
+    const std::string_view first = value.raw_json_token();
     od::json_type type {};
-    if (auto error = value.type().get(type)) {
-        return Outcome(error);
+    if (value.type().get(type) || Validate(value) == MemberResult::Broken) {
+        return MemberResult::Broken;
     }
-    std::string_view raw;
-    simdjson::error_code error {};
-    switch (type) {
-    case od::json_type::null: {
-        bool isNull = false;
-        error = value.is_null().get(isNull);
-        return error ? Outcome(error) : MemberResult::Read;
+    if (type == od::json_type::null) {
+        return MemberResult::Read;
     }
-    case od::json_type::object: {
-        od::object object;
-        error = value.get_object().get(object);
-        if (!error) {
-            error = object.raw_json().get(raw);
+    std::string_view raw = first;
+    if (type == od::json_type::object || type == od::json_type::array) {
+        const char* end = nullptr;
+        if (document.current_location().get(end)) {
+            return MemberResult::Broken;
         }
-        break;
+        raw = std::string_view(first.data(), static_cast<std::size_t>(end - first.data()));
     }
-    case od::json_type::array: {
-        od::array array;
-        error = value.get_array().get(array);
-        if (!error) {
-            error = array.raw_json().get(raw);
-        }
-        break;
-    }
-    default:
-        raw = value.raw_json_token();
-        break;
-    }
-    if (error) {
-        return Outcome(error);
-    }
-    // The parser's raw text runs on to the next token; the member's text ends before.
     field.emplace(TrimTrailingSpace(raw));
     return MemberResult::Read;
 }
@@ -175,38 +262,57 @@ template <typename Descriptor> constexpr bool HoldsRawJson()
 
 /// Reads `value` into the field described by `Descriptor`.
 template <typename Record, typename Descriptor>
-MemberResult ReadField(Record& record, od::value& value)
+MemberResult ReadField(od::document& document, Record& record, od::value& value)
 {
     auto& field = record.*Descriptor::pointer;
     using Field = std::remove_reference_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
-        return HoldsRawJson<Descriptor>() ? ReadRawJson(value, field) : ReadText(value, field);
+        return HoldsRawJson<Descriptor>() ? ReadRawJson(document, value, field)
+                                          : ValidateSkipped(value, ReadText(value, field));
     } else {
-        return ReadValue(value, field);
+        return ValidateSkipped(value, ReadValue(value, field));
     }
 }
 
-/// Reads the record's fields from the object, looking each described member up by name.
-/// Each lookup goes on from where the previous one stopped, so members in declaration order
-/// (as the service writes them) are read in one sweep; any other order still works.
-template <typename Record> MemberResult ReadObject(od::object& object, Record& record)
+/// Reads the record's fields from the object in document order, matching each member's name
+/// to a described field. Every member is looked at, so a malformed one anywhere breaks the
+/// document, and the parser never has to go back.
+template <typename Record>
+MemberResult ReadObject(od::document& document, od::object& object, Record& record)
 {
-    MemberResult result = MemberResult::Read;
-    boost::mp11::mp_for_each<
-        boost::describe::describe_members<Record, boost::describe::mod_public>>(
-        [&](auto descriptor) {
+    using Members = boost::describe::describe_members<Record, boost::describe::mod_public>;
+    static_assert(boost::mp11::mp_size<Members>::value <= 32);
+    std::uint32_t seen = 0;
+    for (auto member : object) {
+        od::field field;
+        if (std::move(member).get(field)) {
+            return MemberResult::Broken;
+        }
+        const od::raw_json_string key = field.key();
+        od::value& value = field.value();
+        MemberResult result = MemberResult::Read;
+        bool matched = false;
+        std::uint32_t bit = 1;
+        boost::mp11::mp_for_each<Members>([&](auto descriptor) {
             using Descriptor = decltype(descriptor);
-            if (result == MemberResult::Broken) {
-                return;
+            if (!matched && key.unsafe_is_equal(Descriptor::name)) {
+                matched = true;
+                // Of two members with the same name the first counts.
+                result = (seen & bit) != 0 ? Validate(value)
+                                           : ReadField<Record, Descriptor>(document, record, value);
+                seen |= bit;
             }
-            od::value value;
-            const auto error = object.find_field_unordered(Descriptor::name).get(value);
-            if (error == simdjson::NO_SUCH_FIELD) {
-                return;
-            }
-            result = error ? MemberResult::Broken : ReadField<Record, Descriptor>(record, value);
+            bit <<= 1U;
         });
-    return result;
+        if (!matched) {
+            std::string_view name;
+            result = field.unescaped_key().get(name) ? MemberResult::Broken : Validate(value);
+        }
+        if (result == MemberResult::Broken) {
+            return result;
+        }
+    }
+    return MemberResult::Read;
 }
 
 template <typename Record> RecordList<Record> ReadPadded(simdjson::padded_string_view json)
@@ -219,15 +325,21 @@ template <typename Record> RecordList<Record> ReadPadded(simdjson::padded_string
     }
     RecordList<Record> records;
     for (auto element : array) {
-        od::object object;
-        if (auto error = element.get_object().get(object)) {
-            if (error == simdjson::INCORRECT_TYPE) {
-                continue;
-            }
+        od::value value;
+        od::json_type type {};
+        if (element.get(value) || value.type().get(type)) {
             return {};
         }
+        if (type != od::json_type::object) {
+            if (Validate(value) == MemberResult::Broken) {
+                return {};
+            }
+            continue;
+        }
+        od::object object;
         Record record;
-        if (ReadObject(object, record) == MemberResult::Broken) {
+        if (value.get_object().get(object)
+            || ReadObject(document, object, record) == MemberResult::Broken) {
             return {};
         }
         records.push_back(std::make_shared<const Record>(std::move(record)));

@@ -3,6 +3,8 @@
 #include "app/DataService.h"
 #include "app/ServiceAddress.h"
 
+#include <optional>
+
 #include <boost/json.hpp>
 #include <re2/re2.h>
 
@@ -25,11 +27,24 @@ const RE2& CleanupPattern()
     return pattern;
 }
 
-/// The whole shape of a sign-in answer; anything else names nobody.
-const RE2& AnswerShape()
+/// The name of a well-formed sign-in answer: one JSON object whose only member "d" is text.
+std::optional<std::string> AnswerName(std::string_view answer)
 {
-    static const RE2 pattern(R"(\s*\{\s*"d"\s*:\s*"[^"]*"\s*\}\s*)", Latin1());
-    return pattern;
+    boost::json::parse_options options;
+    // A name is passed on as the service wrote it, whatever its bytes.
+    options.allow_invalid_utf8 = true;
+    boost::system::error_code error;
+    const boost::json::value document = boost::json::parse(answer, error, {}, options);
+    const auto* object = error ? nullptr : document.if_object();
+    if (object == nullptr || object->size() != 1) {
+        return std::nullopt;
+    }
+    const auto* member = object->if_contains("d");
+    const auto* name = member != nullptr ? member->if_string() : nullptr;
+    if (name == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(name->subview());
 }
 
 } // namespace
@@ -48,17 +63,25 @@ std::string SignInExchange::BuildBody(std::string_view code)
 
 SignInAnswer SignInExchange::CheckAnswer(std::string_view answer)
 {
+    // Compared after trimming, so a refusal with stray spaces never reads as a name.
+    if (auto read = AnswerName(answer)) {
+        std::string name = DataService::NormaliseQueryText(*read);
+        if (name == RejectionMarker) {
+            return { SignInOutcome::Refused, {} };
+        }
+        if (name.empty()) {
+            return { SignInOutcome::Unreadable, {} };
+        }
+        return { SignInOutcome::Accepted, std::move(name) };
+    }
+    // Not a sign-in answer: it names nobody, but a refusal written outside the answer's
+    // shape is still a refusal.
     std::string cleaned(answer);
     RE2::GlobalReplace(&cleaned, CleanupPattern(), "");
-    // Compared after trimming, so a refusal with stray spaces never reads as a name.
-    std::string name = DataService::NormaliseQueryText(cleaned);
-    if (name == RejectionMarker) {
+    if (DataService::NormaliseQueryText(cleaned) == RejectionMarker) {
         return { SignInOutcome::Refused, {} };
     }
-    if (!RE2::FullMatch(answer, AnswerShape()) || name.empty()) {
-        return { SignInOutcome::Unreadable, {} };
-    }
-    return { SignInOutcome::Accepted, std::move(name) };
+    return { SignInOutcome::Unreadable, {} };
 }
 
 } // namespace demo

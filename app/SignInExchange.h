@@ -25,7 +25,7 @@ public:
     static constexpr std::string_view Path = "/api/signin";
     static constexpr std::string_view BodyPrefix = "{\"accessCode\":";
     static constexpr std::string_view BodySuffix = "}";
-    /// The service answers {"d":"<name>"}; removing the matches leaves the name.
+    /// The service answers {"d":"<name>"}; removing the matches leaves the name as written.
     static constexpr std::string_view ResponseCleanupPattern = R"(^\s*\{\s*"d"\s*:\s*"|"\s*\}\s*$)";
     static constexpr std::string_view RejectionMarker = "ACCESS DENIED";
 
@@ -33,9 +33,11 @@ public:
     static std::string Address();
     /// Prefix, the normalised code as a JSON string, suffix: no code can change the body's shape.
     static std::string BuildBody(std::string_view code);
-    /// Reads an answer: the matches of the cleanup pattern are removed and the rest trimmed;
-    /// refused when that is the rejection marker, unreadable when the answer is not a sign-in
-    /// answer or names nobody, else accepted with that name.
+    /// Reads an answer as JSON: a sign-in answer is one object whose only member "d" is text,
+    /// and that text trimmed is the name. Refused when the name is the rejection marker (or
+    /// when an answer of another shape, cleaned of the pattern's matches and trimmed, is the
+    /// marker); unreadable when the answer is not a sign-in answer or names nobody; else
+    /// accepted with that name.
     static SignInAnswer CheckAnswer(std::string_view answer);
 };
 

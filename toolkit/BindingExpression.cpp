@@ -1,6 +1,5 @@
 #include "toolkit/BindingExpression.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "toolkit/BindableObject.h"
@@ -50,9 +49,7 @@ std::string FormatValue(const std::string& format, const Value& value)
             return fmt::format(fmt::runtime(format), value.As<double>());
         }
         if (type == &TypeOf<DateTime>()) {
-            auto seconds
-                = std::chrono::time_point_cast<std::chrono::seconds>(value.As<DateTime>().Time());
-            return fmt::format(fmt::runtime(format), seconds);
+            return value.As<DateTime>().Format(format);
         }
         return fmt::format(fmt::runtime(format), value.ToString());
     } catch (const fmt::format_error&) {

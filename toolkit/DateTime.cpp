@@ -1,6 +1,7 @@
 #include "toolkit/DateTime.h"
 
 #include <charconv>
+#include <ctime>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -51,8 +52,22 @@ std::string DateTime::ToString() const
 
 std::string DateTime::Format(std::string_view format) const
 {
-    auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(time_);
-    return fmt::format(fmt::runtime(format), seconds);
+    // Formatted from the calendar fields: fmt's time_point formatter passes through the
+    // system clock's nanoseconds, which cover only the years 1678 to 2262.
+    using namespace std::chrono;
+    const auto day = floor<days>(time_);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> clock(floor<seconds>(time_ - day));
+    std::tm fields {};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    fields.tm_hour = static_cast<int>(clock.hours().count());
+    fields.tm_min = static_cast<int>(clock.minutes().count());
+    fields.tm_sec = static_cast<int>(clock.seconds().count());
+    fields.tm_wday = static_cast<int>(weekday(day).c_encoding());
+    fields.tm_yday = static_cast<int>((day - sys_days(date.year() / January / 1)).count());
+    return fmt::format(fmt::runtime(format), fields);
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text)

@@ -39,8 +39,12 @@ std::vector<std::string_view> Text::SplitList(std::string_view text, std::string
 std::optional<double> Text::ParseDouble(std::string_view text)
 {
     text = Trim(text);
+    // One sign at most: the reader takes '-' itself, so a '-' after a '+' would be a second.
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
     }
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -43,11 +43,13 @@ TypeInfo& TypeDescriptor<Thickness>::Make()
     type.Equals = &detail::EqualsBoxed<Thickness>;
     type.ToText = [](const Value& value) { return value.As<Thickness>().ToString(); };
     type.FromText = [](std::string_view text) { return Value(Thickness::Parse(text)); };
-    for (auto [name, member] : { std::pair { "Left", &Thickness::Left },
+    for (const auto& side : { std::pair { "Left", &Thickness::Left },
              std::pair { "Top", &Thickness::Top }, std::pair { "Right", &Thickness::Right },
              std::pair { "Bottom", &Thickness::Bottom } }) {
+        // A named copy, not a structured binding: clang before 16 cannot capture those.
+        double Thickness::*member = side.second;
         type.AddProperty(
-            { .Name = name, .Type = &TypeOf<double>(), .Get = [member](const void* self) {
+            { .Name = side.first, .Type = &TypeOf<double>(), .Get = [member](const void* self) {
                  return Value(static_cast<const Thickness*>(self)->*member);
              } });
     }

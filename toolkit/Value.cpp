@@ -1,5 +1,6 @@
 #include "toolkit/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,8 @@
 
 #include <boost/core/demangle.hpp>
 #include <fmt/format.h>
+
+#include "toolkit/Text.h"
 
 namespace tk {
 
@@ -256,7 +259,8 @@ TypeInfo& MakeListType(const char* name, const TypeInfo&)
     return type;
 }
 
-TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members)
+TypeInfo& MakeEnumType(
+    const char* name, std::vector<std::pair<std::string, std::int32_t>> members, bool flags)
 {
     bool created = false;
     auto& type = *FindInterned(name, created, StorageKind::Inline);
@@ -265,34 +269,78 @@ TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std:
     }
     type.MarkEnum();
     type.MarkBitwiseEquality();
-    auto shared
-        = std::make_shared<std::vector<std::pair<std::string, std::int32_t>>>(std::move(members));
+    using Members = std::vector<std::pair<std::string, std::int32_t>>;
+    auto shared = std::make_shared<Members>(std::move(members));
     type.Equals = &EqualsInline<std::int32_t>;
     type.Compare = [](const Value& a, const Value& b) {
         return ThreeWay(a.LoadInline<std::int32_t>(), b.LoadInline<std::int32_t>());
     };
-    type.ToText = [shared](const Value& value) {
+    auto byValueDescending = std::make_shared<Members>(*shared);
+    std::stable_sort(byValueDescending->begin(), byValueDescending->end(),
+        [](const auto& a, const auto& b) { return a.second > b.second; });
+    type.ToText = [shared, byValueDescending, flags](const Value& value) {
         auto number = value.LoadInline<std::int32_t>();
         for (const auto& [name, member] : *shared) {
             if (member == number) {
                 return name;
             }
         }
+        if (flags) {
+            // Largest members first, so a named combination is used whole; written smallest
+            // first.
+            std::vector<const std::string*> names;
+            std::int32_t rest = number;
+            for (const auto& [name, member] : *byValueDescending) {
+                if (member != 0 && (rest & member) == member) {
+                    names.push_back(&name);
+                    rest &= ~member;
+                }
+            }
+            if (rest == 0) {
+                std::reverse(names.begin(), names.end());
+                std::string text;
+                for (const std::string* name : names) {
+                    text.append(text.empty() ? "" : ", ").append(*name);
+                }
+                return text;
+            }
+        }
         return std::to_string(number);
     };
-    type.FromText = [shared, &type](std::string_view text) -> Value {
-        Value result;
+    auto memberNamed = [shared](std::string_view text) -> std::optional<std::int32_t> {
         for (const auto& [name, member] : *shared) {
             if (name == text) {
-                result.StoreInline(type, member, true);
-                return result;
+                return member;
             }
+        }
+        return std::nullopt;
+    };
+    type.FromText = [memberNamed, flags, &type](std::string_view text) -> Value {
+        Value result;
+        if (auto member = memberNamed(text)) {
+            result.StoreInline(type, *member, true);
+            return result;
         }
         std::int32_t number = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (ec == std::errc() && end == text.data() + text.size()) {
             result.StoreInline(type, number, true);
             return result;
+        }
+        if (flags && text.find(',') != std::string_view::npos) {
+            std::int32_t combined = 0;
+            bool known = true;
+            for (std::size_t start = 0; known && start <= text.size();) {
+                const std::size_t comma = std::min(text.find(',', start), text.size());
+                const auto member = memberNamed(Text::Trim(text.substr(start, comma - start)));
+                known = member.has_value();
+                combined |= member.value_or(0);
+                start = comma + 1;
+            }
+            if (known) {
+                result.StoreInline(type, combined, true);
+                return result;
+            }
         }
         throw ArgumentError("'" + std::string(text) + "' is not a member of " + type.Name() + ".");
     };
@@ -309,10 +357,16 @@ template <class T> Value ParseNumber(std::string_view text, const char* typeName
     while (!trimmed.empty() && trimmed.back() == ' ') {
         trimmed.remove_suffix(1);
     }
+    // One sign at most: the reader takes '-' itself, so a '-' after a '+' would be a second.
+    bool hadPlus = false;
     if (!trimmed.empty() && trimmed.front() == '+') {
         trimmed.remove_prefix(1);
+        hadPlus = true;
     }
     auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    if (hadPlus && !trimmed.empty() && trimmed.front() == '-') {
+        ec = std::errc::invalid_argument;
+    }
     if (ec == std::errc::result_out_of_range) {
         throw OverflowError(
             "Value was either too large or too small for " + std::string(typeName) + ".");

@@ -356,12 +356,23 @@ template <RegisteredValueType T> struct ValueTraits<T> {
     }
 };
 
+/// An enum whose members are bit flags declares `constexpr bool DescribesFlags(E)` beside it.
+template <class E>
+concept FlagsEnum = requires(E e)
+{
+    {
+        DescribesFlags(e)
+        } -> std::same_as<bool>;
+};
+
 namespace detail {
-TypeInfo& MakeEnumType(const char* name, std::vector<std::pair<std::string, std::int32_t>> members);
+TypeInfo& MakeEnumType(
+    const char* name, std::vector<std::pair<std::string, std::int32_t>> members, bool flags);
 }
 
 /// Enums described with BOOST_DESCRIBE_ENUM: stored inline, text form is the member name,
-/// converted from text by member name or number.
+/// converted from text by member name or number. A combination of flags is written as its
+/// members' names joined by ", " ("Bold, Italic"), and reads back.
 template <class E>
 requires std::is_enum_v<E> && boost::describe::has_describe_enumerators<
     E>::value struct ValueTraits<E> {
@@ -384,7 +395,7 @@ requires std::is_enum_v<E> && boost::describe::has_describe_enumerators<
             boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>(
                 [&](auto d) { members.emplace_back(d.name, static_cast<std::int32_t>(d.value)); });
             return detail::MakeEnumType(
-                DemangledName(typeid(E).name()).c_str(), std::move(members));
+                DemangledName(typeid(E).name()).c_str(), std::move(members), FlagsEnum<E>);
         }();
         return info;
     }

@@ -174,6 +174,71 @@ TEST(JsonRecordReader, UnreadableDocumentsYieldAnEmptyList)
     EXPECT_TRUE(JsonRecordReader::Read<DetailRecord>("[]").empty());
 }
 
+// Malformed JSON anywhere gives no records: inside members that are read, skipped for their
+// type, unknown, repeated, nested in raw members, or in elements that are not objects.
+// Every record kind reads each case, the raw-member kinds through their nested members too.
+TEST(JsonRecordReader, Issue10_MalformedJsonAnywhereGivesNoRecords)
+{
+    const std::string cases[] = {
+        R"([{"Item1":{"":"":""}}}])",
+        R"([{"Item1":{"a":1,"b"}}])",
+        R"([{"Item1":{"a":[1,}]}}])",
+        R"([{"Item1":[1 2]}])",
+        R"([{"Item2":{"a":tru}}])",
+        R"([{"Item3":nul}])",
+        R"([{"Extra":tru,"Text1":"MAN"}])",
+        R"([{"Extra":fals}])",
+        R"([{"Extra":nulls}])",
+        R"([{"Extra":01}])",
+        R"([{"Extra":1.}])",
+        R"([{"Extra":-}])",
+        R"([{"Extra":1e}])",
+        R"([{"Extra":.5}])",
+        R"([{"Extra":+1}])",
+        R"([{"Extra":"bad \q escape"}])",
+        R"([{"Extra":"\u12"}])",
+        R"([{"Extra":{"deep":[{"x":"\x"}]}}])",
+        R"([{"bad \q":1}])",
+        R"([{"Number1":"\q"}])",
+        R"([{"Number1":1x}])",
+        R"([{"Number1":--1}])",
+        R"([{"Text1":12a}])",
+        R"([{"Flag1":"\q"}])",
+        R"([{"Date1":tru}])",
+        R"([{"Text1":"a","Text1":"\q"}])",
+        R"([tru, {"Text1":"MAN"}])",
+        R"(["\q", {"Text1":"MAN"}])",
+        R"([[1,2,], {"Text1":"MAN"}])",
+    };
+    for (const std::string& json : cases) {
+        SCOPED_TRACE(json);
+        EXPECT_TRUE(JsonRecordReader::Read<DetailRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<FlagRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<EntryRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<DatedEntryRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<TimedEntryRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<CountRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<HolderRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<SummaryRecord>(json).empty());
+        EXPECT_TRUE(JsonRecordReader::Read<StatusRecord>(json).empty());
+    }
+}
+
+// What the checks above must not refuse: well-formed values of every shape in unread places.
+TEST(JsonRecordReader, Issue10_WellFormedUnreadMembersStillRead)
+{
+    const auto records = JsonRecordReader::Read<SummaryRecord>(R"([
+            {"Extra":{"a":[true,false,null,-0.5e+3,"\u00e9\n",{}],"b":[]},"Real1":1e400,
+             "Number1":123456789012345678901234567890,"Item1":{"k":[0,-1E-2]},"Item1":[],
+             "Numb\u0065r2":4,"Number2":5},
+            7, "text", [1, {"x":null}], null
+        ])");
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0]->Item1, R"({"k":[0,-1E-2]})");
+    EXPECT_EQ(records[0]->Number1, 0);
+    EXPECT_EQ(records[0]->Number2, 5);
+}
+
 TEST(JsonRecordReader, EachRecordIsItsOwnObjectAndInPlaceReadingMatches)
 {
     std::string json = R"([{"Text1":"MAN","Number1":1},{"Text1":"MAN","Number1":1}])";

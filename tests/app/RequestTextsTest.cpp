@@ -125,5 +125,36 @@ TEST(SignInAnswers, AreReadAsAcceptedRefusedOrUnreadable)
     }
 }
 
+// The answer is read as JSON: escapes in the name are decoded, and only one object with one
+// text member "d" names anybody.
+TEST(SignInAnswers, Issue10_AreReadAsJson)
+{
+    struct Case {
+        std::string Answer;
+        SignInOutcome Outcome;
+        std::string Name;
+    };
+    const Case cases[] = {
+        { R"({"d":"Dan \"DJ\" Reyes"})", SignInOutcome::Accepted, "Dan \"DJ\" Reyes" },
+        { R"({"d":"Ren\u00e9e Dubois"})", SignInOutcome::Accepted, "Ren\u00e9e Dubois" },
+        { R"({"d":"back\\slash \/ tab\t"})", SignInOutcome::Accepted, "back\\slash / tab" },
+        { R"({"d":"ACCESS\u0020DENIED"})", SignInOutcome::Refused, "" },
+        { R"({"d":"Dan "DJ" Reyes"})", SignInOutcome::Unreadable, "" },
+        { R"({"d":"bad \q escape"})", SignInOutcome::Unreadable, "" },
+        { R"({"d":"Priya","e":"x"})", SignInOutcome::Unreadable, "" },
+        { R"({"d":42})", SignInOutcome::Unreadable, "" },
+        { R"({"d":null})", SignInOutcome::Unreadable, "" },
+        { R"(["Priya"])", SignInOutcome::Unreadable, "" },
+        { R"({"d":"Priya")", SignInOutcome::Unreadable, "" },
+        { R"({"d":"Priya"},)", SignInOutcome::Unreadable, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const SignInAnswer answer = SignInExchange::CheckAnswer(c.Answer);
+        EXPECT_EQ(answer.Outcome, c.Outcome);
+        EXPECT_EQ(answer.Name, c.Name);
+    }
+}
+
 } // namespace
 } // namespace demo

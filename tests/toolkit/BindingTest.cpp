@@ -2,6 +2,7 @@
 
 #include "toolkit/BindableObject.h"
 #include "toolkit/Binding.h"
+#include "toolkit/DateTime.h"
 #include "toolkit/List.h"
 #include "toolkit/NotifyingObject.h"
 
@@ -240,6 +241,17 @@ TEST(Binding, ExplicitSourceFormatAndConverter)
     EXPECT_EQ(target->Number(), 42);
     target->SetValue(Target::NumberProperty, tk::Value(100));
     EXPECT_EQ(model->count_, 50);
+}
+
+// A date from outside can lie in any year its text form reads: the format still applies.
+TEST(Binding, Issue10_DatesFormatInEveryYear)
+{
+    auto target = std::make_shared<Target>();
+    auto binding = MakeBinding(".");
+    binding->SetSource(tk::Value(*tk::DateTime::Parse("2620-07-04T18:05:00Z")));
+    binding->StringFormat = "{:%d %b %Y %H:%M}";
+    target->SetBinding(Target::TextProperty, binding);
+    EXPECT_EQ(target->Text(), "04 Jul 2620 18:05");
 }
 
 TEST(Binding, DetachesWhenTargetOrSourceGoesAway)

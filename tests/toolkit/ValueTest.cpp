@@ -24,6 +24,16 @@ struct Person {
 };
 BOOST_DESCRIBE_STRUCT(Person, (), (Name, Age, Home, Scores, Tags))
 
+enum class Edges { None = 0, Left = 1, Right = 2, Top = 4, Horizontal = 3 };
+BOOST_DESCRIBE_ENUM(Edges, None, Left, Right, Top, Horizontal)
+constexpr bool DescribesFlags(Edges)
+{
+    return true;
+}
+
+enum class Sizes { Small = 1, Large = 2 };
+BOOST_DESCRIBE_ENUM(Sizes, Small, Large)
+
 } // namespace
 
 TEST(Value, EmptyAndScalarsRoundTrip)
@@ -175,4 +185,71 @@ TEST(ValueConversion, DateTimeParsesIsoForms)
     EXPECT_EQ(tk::DateTime::Parse("2026-03-04T10:20:30+02:00")->ToString(), "2026-03-04 08:20:30");
     EXPECT_FALSE(tk::DateTime::Parse("2026-02-30"));
     EXPECT_FALSE(tk::DateTime::Parse("yesterday"));
+}
+
+// Dates are formatted over the whole range they can be read in, years 0000 to 9999 (and the
+// day either side that a zone offset reaches), with the calendar fields fmt's names need.
+TEST(ValueConversion, Issue10_DatesFormatOverTheWholeReadableRange)
+{
+    struct Case {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        { "2620-07-04", "2620-07-04 00:00:00" },
+        { "1600-02-29T23:59:59Z", "1600-02-29 23:59:59" },
+        { "0000-01-01", "0000-01-01 00:00:00" },
+        { "9999-12-31T23:59:59Z", "9999-12-31 23:59:59" },
+        { "9999-12-31T23:59:59-01:00", "10000-01-01 00:59:59" },
+        { "1969-12-31T23:59:59.500Z", "1969-12-31 23:59:59" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const auto date = tk::DateTime::Parse(c.Text);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->ToString(), c.Expected);
+    }
+    EXPECT_EQ(tk::DateTime::Parse("2620-07-04T18:05:00Z")->Format("{:%a %d %b %Y %H:%M, day %j}"),
+        "Tue 04 Jul 2620 18:05, day 186");
+    EXPECT_EQ(tk::DateTime::Parse("1024-01-01")->Format("{:%A}"), "Thursday");
+}
+
+// A number takes one sign: two signs are a format error, never a value or an overflow.
+TEST(ValueConversion, Issue10_NumbersWithTwoSignsAreRefused)
+{
+    for (const char* text : { "+-3", "+-0", "-+3", "++3", "--3", "+-99999999999", " +-3 " }) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(tk::TypeOf<std::int32_t>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::TypeOf<std::int64_t>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::TypeOf<double>().FromText(text), tk::ArgumentError);
+        EXPECT_THROW(tk::Thickness::Parse(text), tk::ArgumentError);
+        EXPECT_THROW(tk::GridLength::Parse(std::string(text) + "*"), tk::ArgumentError);
+    }
+    EXPECT_EQ(tk::TypeOf<std::int32_t>().FromText("+3").As<std::int32_t>(), 3);
+    EXPECT_EQ(tk::TypeOf<std::int32_t>().FromText(" -3 ").As<std::int32_t>(), -3);
+    EXPECT_EQ(tk::TypeOf<double>().FromText("+2.5").As<double>(), 2.5);
+    EXPECT_EQ(tk::Thickness::Parse("+1,-2"), tk::Thickness(1, -2));
+    EXPECT_THROW(tk::TypeOf<std::int32_t>().FromText("+99999999999"), tk::OverflowError);
+}
+
+// A combination of flags is written as its members' names and reads back; a member's own name
+// wins over a combination, and a plain enum keeps the number for a value with no name.
+TEST(ValueConversion, Issue10_FlagsEnumTextFormReadsBack)
+{
+    const auto& edges = tk::TypeOf<Edges>();
+    struct Case {
+        int Flags;
+        const char* Text;
+    };
+    for (const Case& c : { Case { 0, "None" }, Case { 3, "Horizontal" }, Case { 5, "Left, Top" },
+             Case { 7, "Horizontal, Top" }, Case { 8, "8" } }) {
+        const tk::Value value(static_cast<Edges>(c.Flags));
+        EXPECT_EQ(value.ToString(), c.Text);
+        EXPECT_EQ(edges.FromText(value.ToString()), value) << c.Text;
+    }
+    EXPECT_EQ(edges.FromText(" Top ,Left").As<Edges>(), static_cast<Edges>(5));
+    EXPECT_THROW(edges.FromText("Left, Bottom"), tk::ArgumentError);
+    EXPECT_THROW(edges.FromText("Left,"), tk::ArgumentError);
+    EXPECT_EQ(tk::Value(static_cast<Sizes>(3)).ToString(), "3");
+    EXPECT_THROW(tk::TypeOf<Sizes>().FromText("Small, Large"), tk::ArgumentError);
 }

@@ -78,6 +78,19 @@ TEST_F(LeafViewTest, FontSizesConvertFromNumbersAndNames)
     }
 }
 
+// Every value's text form reads back through the converter markup uses.
+TEST_F(LeafViewTest, Issue10_FontAttributesTextFormReadsBack)
+{
+    RegisterViewTypes();
+    const auto& attributes = TypeOf<FontAttributes>();
+    for (int flags = 0; flags <= 3; ++flags) {
+        const Value value(static_cast<FontAttributes>(flags));
+        SCOPED_TRACE(value.ToString());
+        EXPECT_EQ(attributes.FromText(value.ToString()), value);
+    }
+    EXPECT_EQ(Value(static_cast<FontAttributes>(3)).ToString(), "Bold, Italic");
+}
+
 TEST_F(LeafViewTest, RegisteredTypesAndConvertersServeMarkup)
 {
     RegisterViewTypes();
