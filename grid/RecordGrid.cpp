@@ -10,7 +10,9 @@
 #include "grid/RecordGrid.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,35 @@ tk::Value BindToGrid(const RecordGrid& grid, const std::string& path,
 tk::Value Converted(const tk::TypeInfo& type, std::string_view text)
 {
     return type.FromText(text);
+}
+
+/// Lets go of a list the grid no longer shows. A long list of plain records is let go on a
+/// thread of its own, once the grid's caller has let go of it too, so that freeing a million
+/// references does not hold up the UI thread; anything else is let go here.
+void LetGo(std::shared_ptr<const tk::Object> object)
+{
+    constexpr std::size_t longList = 1 << 16;
+    const auto* list = dynamic_cast<const tk::List*>(object.get());
+    if (list == nullptr || list->Count() < longList) {
+        return;
+    }
+    // Objects may have listeners and references bound to the UI thread: only plain records
+    // and values are freed elsewhere.
+    for (const auto& item : list->Items()) {
+        if (!item.IsEmpty()) {
+            if (item.Type()->IsObject()) {
+                return;
+            }
+            break;
+        }
+    }
+    std::thread([object = std::move(object)]() mutable {
+        using namespace std::chrono_literals;
+        for (int wait = 0; wait < 500 && object.use_count() > 1; ++wait) {
+            std::this_thread::sleep_for(1ms);
+        }
+        object.reset();
+    }).detach();
 }
 
 } // namespace
@@ -990,6 +1021,7 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
             newValue.ThrowCast(tk::List::StaticType());
         }
         OnRecordSourceCollectionChanged(*newValue.AsObject(), nullptr);
+        LetGo(oldValue.AsObject());
     }
     ClearSelectionIfGone();
     if (!EmptyView().IsEmpty()) {
@@ -1127,7 +1159,7 @@ const std::shared_ptr<tk::List>& RecordGrid::InternalRecords() const
 
 void RecordGrid::RowsChanged()
 {
-    internalRecords_.reset();
+    LetGo(std::move(internalRecords_));
     if (!rows_->Records()) {
         return;
     }
