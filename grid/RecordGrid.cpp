@@ -1101,8 +1101,9 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
         auto end = static_cast<std::uint32_t>(first + removed);
         std::erase_if(order, [&](std::uint32_t p) { return p >= first && p < end; });
     }
+    // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
-    if (shift != 0) {
+    if (shift != 0 && first + removed < order.size() + removed) {
         auto behind = static_cast<std::uint32_t>(first + removed);
         for (auto& p : order) {
             if (p >= behind) {

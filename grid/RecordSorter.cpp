@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "grid/ValuePath.h"
 
@@ -56,11 +57,41 @@ struct Keys {
     KeyKind Kind = KeyKind::Text;
     std::vector<Entry> Entries;
     std::vector<std::uint32_t> Empty;
-    /// Text keys by position (views into the records or into Boxed).
-    std::vector<std::string_view> Texts;
     /// Keys read through the boxed path, by position.
     std::vector<tk::Value> Boxed;
+    /// The member read in place, for the full compare of texts with equal prefixes.
+    const void* (*Field)(const void*) = nullptr;
+    bool FieldIsOptional = false;
 };
+
+/// The member of type T (or std::optional<T>) at `member`, or null when it holds nothing.
+template <class T> const T* FieldValue(const void* member, bool optional)
+{
+    if (!optional) {
+        return static_cast<const T*>(member);
+    }
+    const auto* value = static_cast<const std::optional<T>*>(member);
+    return value->has_value() ? &**value : nullptr;
+}
+
+/// The text key at a position, for ties of the prefix: read again from the record.
+struct InPlaceText {
+    const tk::Value* Items;
+    const void* (*Field)(const void*);
+    bool Optional;
+    std::string_view operator()(std::uint32_t position) const
+    {
+        return *FieldValue<std::string>(Field(Items[position].Instance()), Optional);
+    }
+};
+
+struct BoxedText {
+    const tk::Value* Boxed;
+    std::string_view operator()(std::uint32_t position) const { return Boxed[position].AsString(); }
+};
+
+/// Numbers need no tie compare beyond their bits.
+struct NoText { };
 
 std::uint32_t PositionAt(std::span<const std::uint32_t> previous, std::size_t row)
 {
@@ -98,19 +129,12 @@ bool ReadInPlace(const tk::List& records, std::span<const std::uint32_t> previou
     } else {
         return false;
     }
-    for (const auto& item : items) {
-        if (!item.IsEmpty() && item.Type() != type) {
-            return false;
-        }
-    }
-
     std::size_t count = items.size();
     keys.Entries.reserve(count);
-    if (keys.Kind == KeyKind::Text) {
-        keys.Texts.resize(count);
-    }
     auto field = property->Field;
     bool optional = property->FieldIsOptional;
+    keys.Field = field;
+    keys.FieldIsOptional = optional;
     for (std::size_t row = 0; row < count; ++row) {
         std::uint32_t position = PositionAt(previous, row);
         const tk::Value& record = items[position];
@@ -118,49 +142,34 @@ bool ReadInPlace(const tk::List& records, std::span<const std::uint32_t> previou
             keys.Empty.push_back(position);
             continue;
         }
+        // Records of another type read through the boxed path.
+        if (record.Type() != type) {
+            return false;
+        }
         const void* member = field(record.Instance());
         auto rank = static_cast<std::uint32_t>(row);
+        std::optional<std::uint64_t> key;
         switch (keys.Kind) {
-        case KeyKind::Text: {
-            const std::string* text = optional
-                ? (static_cast<const std::optional<std::string>*>(member)->has_value()
-                        ? &**static_cast<const std::optional<std::string>*>(member)
-                        : nullptr)
-                : static_cast<const std::string*>(member);
-            if (text == nullptr) {
-                keys.Empty.push_back(position);
-                continue;
+        case KeyKind::Text:
+            if (const auto* text = FieldValue<std::string>(member, optional)) {
+                key = TextPrefix(*text);
             }
-            keys.Texts[position] = *text;
-            keys.Entries.push_back({ TextPrefix(*text), rank, position });
+            break;
+        case KeyKind::Integer:
+            if (const auto* value = FieldValue<std::int32_t>(member, optional)) {
+                key = IntegerKey(*value);
+            }
+            break;
+        case KeyKind::Real:
+            if (const auto* value = FieldValue<double>(member, optional)) {
+                key = RealKey(*value);
+            }
             break;
         }
-        case KeyKind::Integer: {
-            const auto* value = optional
-                ? (static_cast<const std::optional<std::int32_t>*>(member)->has_value()
-                        ? &**static_cast<const std::optional<std::int32_t>*>(member)
-                        : nullptr)
-                : static_cast<const std::int32_t*>(member);
-            if (value == nullptr) {
-                keys.Empty.push_back(position);
-                continue;
-            }
-            keys.Entries.push_back({ IntegerKey(*value), rank, position });
-            break;
-        }
-        case KeyKind::Real: {
-            const auto* value = optional
-                ? (static_cast<const std::optional<double>*>(member)->has_value()
-                        ? &**static_cast<const std::optional<double>*>(member)
-                        : nullptr)
-                : static_cast<const double*>(member);
-            if (value == nullptr) {
-                keys.Empty.push_back(position);
-                continue;
-            }
-            keys.Entries.push_back({ RealKey(*value), rank, position });
-            break;
-        }
+        if (key) {
+            keys.Entries.push_back({ *key, rank, position });
+        } else {
+            keys.Empty.push_back(position);
         }
     }
     return true;
@@ -207,9 +216,6 @@ bool ReadBoxed(const tk::List& records, std::span<const std::uint32_t> previous,
     }
     keys.Kind = allText ? KeyKind::Text : (anyReal ? KeyKind::Real : KeyKind::Integer);
     keys.Entries.reserve(count);
-    if (keys.Kind == KeyKind::Text) {
-        keys.Texts.resize(count);
-    }
     for (std::size_t row = 0; row < count; ++row) {
         std::uint32_t position = PositionAt(previous, row);
         const tk::Value& key = keys.Boxed[position];
@@ -217,7 +223,6 @@ bool ReadBoxed(const tk::List& records, std::span<const std::uint32_t> previous,
         if (key.IsEmpty()) {
             keys.Empty.push_back(position);
         } else if (keys.Kind == KeyKind::Text) {
-            keys.Texts[position] = key.AsString();
             keys.Entries.push_back({ TextPrefix(key.AsString()), rank, position });
         } else if (keys.Kind == KeyKind::Integer) {
             keys.Entries.push_back({ IntegerKey(key.As<std::int32_t>()), rank, position });
@@ -230,15 +235,14 @@ bool ReadBoxed(const tk::List& records, std::span<const std::uint32_t> previous,
     return true;
 }
 
-template <bool Descending, bool Text> void SortEntries(Keys& keys)
+template <bool Descending, class Texts> void SortEntries(Keys& keys, Texts texts)
 {
-    const auto& texts = keys.Texts;
     std::sort(keys.Entries.begin(), keys.Entries.end(), [&texts](const Entry& a, const Entry& b) {
         if (a.Key != b.Key) {
             return Descending ? b.Key < a.Key : a.Key < b.Key;
         }
-        if constexpr (Text) {
-            int compared = texts[a.Position].compare(texts[b.Position]);
+        if constexpr (!std::is_same_v<Texts, NoText>) {
+            int compared = texts(a.Position).compare(texts(b.Position));
             if (compared != 0) {
                 return Descending ? compared > 0 : compared < 0;
             }
@@ -275,11 +279,19 @@ std::vector<std::uint32_t> RecordSorter::Sort(const tk::List& records,
             return GeneralOrder(keys, previous, descending);
         }
     }
-    bool text = keys.Kind == KeyKind::Text;
-    if (descending) {
-        text ? SortEntries<true, true>(keys) : SortEntries<true, false>(keys);
+    auto sortBy = [&](auto texts) {
+        if (descending) {
+            SortEntries<true>(keys, texts);
+        } else {
+            SortEntries<false>(keys, texts);
+        }
+    };
+    if (keys.Kind != KeyKind::Text) {
+        sortBy(NoText {});
+    } else if (keys.Field != nullptr) {
+        sortBy(InPlaceText { records.Items().data(), keys.Field, keys.FieldIsOptional });
     } else {
-        text ? SortEntries<false, true>(keys) : SortEntries<false, false>(keys);
+        sortBy(BoxedText { keys.Boxed.data() });
     }
     std::vector<std::uint32_t> order;
     order.reserve(keys.Entries.size() + keys.Empty.size());

@@ -6,9 +6,9 @@
 // which grid_bytes_per_record reads; the other figures pay the same small cost on both sides.
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <new>
@@ -339,8 +339,9 @@ void ScrollPages(benchmark::State& state, std::size_t count, std::size_t firstRo
     double page = list.ViewportHeight();
     double start = static_cast<double>(firstRow) * list.ActualRowHeight();
     // Every timed page is a first visit while the rows last; the thousand rows wrap round.
-    std::size_t pages = (list.ItemCount() - firstRow) * static_cast<std::size_t>(list.ActualRowHeight())
-        / static_cast<std::size_t>(page) - 1;
+    std::size_t pages = (list.ItemCount() - firstRow)
+            * static_cast<std::size_t>(list.ActualRowHeight()) / static_cast<std::size_t>(page)
+        - 1;
     std::size_t step = 0;
     for (auto _ : state) {
         step = step == pages ? 0 : step + 1;
@@ -392,12 +393,30 @@ void BytesBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SortTextSubject)->Name("grid_sort_text_1m/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SortTextBaseline)->Name("grid_sort_text_1m/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SortIntSubject)->Name("grid_sort_int_1m/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SortIntBaseline)->Name("grid_sort_int_1m/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SourceSubject)->Name("grid_source_1m/subject")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SourceBaseline)->Name("grid_source_1m/baseline")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SortTextSubject)
+    ->Name("grid_sort_text_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortTextBaseline)
+    ->Name("grid_sort_text_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortIntSubject)
+    ->Name("grid_sort_int_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortIntBaseline)
+    ->Name("grid_sort_int_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SourceSubject)
+    ->Name("grid_source_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(SourceBaseline)
+    ->Name("grid_source_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(RestyleSubject)->Name("grid_restyle_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RestyleBaseline)->Name("grid_restyle_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(InsertSubject)->Name("grid_insert_sorted_1m/subject")->Unit(benchmark::kMicrosecond);
