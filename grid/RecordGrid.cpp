@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -102,9 +105,53 @@ tk::Value Converted(const tk::TypeInfo& type, std::string_view text)
     return type.FromText(text);
 }
 
-/// Lets go of a list the grid no longer shows. A long list of plain records is let go on a
-/// thread of its own, once the grid's caller has let go of it too, so that freeing a million
-/// references does not hold up the UI thread; anything else is let go here.
+/// Lets go of long lists of plain records on a thread of its own, once the grid's caller has let
+/// go of them too, so that freeing a million references does not hold up the UI thread. One
+/// thread serves the process; it is started once and never stopped.
+class ListReleaser {
+public:
+    static void Release(std::shared_ptr<const tk::Object> object)
+    {
+        static auto* releaser = new ListReleaser();
+        {
+            std::lock_guard lock(releaser->mutex_);
+            releaser->lists_.push_back(std::move(object));
+        }
+        releaser->ready_.notify_one();
+    }
+
+private:
+    ListReleaser()
+    {
+        std::thread([this] { Run(); }).detach();
+    }
+
+    [[noreturn]] void Run()
+    {
+        using namespace std::chrono_literals;
+        while (true) {
+            std::shared_ptr<const tk::Object> object;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return !lists_.empty(); });
+                object = std::move(lists_.front());
+                lists_.pop_front();
+            }
+            // The caller usually lets go right after the grid does.
+            for (int wait = 0; wait < 500 && object.use_count() > 1; ++wait) {
+                std::this_thread::sleep_for(1ms);
+            }
+            object.reset();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::shared_ptr<const tk::Object>> lists_;
+};
+
+/// Lets go of a list the grid no longer shows: a long list of plain records through the
+/// releaser, anything else here.
 void LetGo(std::shared_ptr<const tk::Object> object)
 {
     constexpr std::size_t longList = 1 << 16;
@@ -122,13 +169,7 @@ void LetGo(std::shared_ptr<const tk::Object> object)
             break;
         }
     }
-    std::thread([object = std::move(object)]() mutable {
-        using namespace std::chrono_literals;
-        for (int wait = 0; wait < 500 && object.use_count() > 1; ++wait) {
-            std::this_thread::sleep_for(1ms);
-        }
-        object.reset();
-    }).detach();
+    ListReleaser::Release(std::move(object));
 }
 
 } // namespace

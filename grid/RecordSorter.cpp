@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "grid/ValuePath.h"
 
@@ -251,6 +252,47 @@ template <bool Descending, class Texts> void SortEntries(Keys& keys, Texts texts
     });
 }
 
+/// 32-bit integer keys: a stable radix sort (two 16-bit passes) of key and row packed into one
+/// word; the entries are in previous order, which equal keys keep.
+std::vector<std::uint32_t> IntegerOrder(
+    const Keys& keys, std::span<const std::uint32_t> previous, bool descending)
+{
+    std::size_t count = keys.Entries.size();
+    std::vector<std::uint64_t> words(count);
+    std::vector<std::uint64_t> spare(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto key = static_cast<std::uint32_t>(keys.Entries[i].Key);
+        words[i]
+            = (static_cast<std::uint64_t>(descending ? ~key : key) << 32) | keys.Entries[i].Rank;
+    }
+    for (int shift : { 32, 48 }) {
+        std::vector<std::uint32_t> starts(1 << 16, 0);
+        for (std::uint64_t word : words) {
+            ++starts[(word >> shift) & 0xFFFF];
+        }
+        std::uint32_t total = 0;
+        for (auto& start : starts) {
+            total += std::exchange(start, total);
+        }
+        for (std::uint64_t word : words) {
+            spare[starts[(word >> shift) & 0xFFFF]++] = word;
+        }
+        words.swap(spare);
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(count + keys.Empty.size());
+    if (!descending) {
+        order.insert(order.end(), keys.Empty.begin(), keys.Empty.end());
+    }
+    for (std::uint64_t word : words) {
+        order.push_back(PositionAt(previous, static_cast<std::uint32_t>(word)));
+    }
+    if (descending) {
+        order.insert(order.end(), keys.Empty.begin(), keys.Empty.end());
+    }
+    return order;
+}
+
 std::vector<std::uint32_t> GeneralOrder(
     const Keys& keys, std::span<const std::uint32_t> previous, bool descending)
 {
@@ -278,6 +320,9 @@ std::vector<std::uint32_t> RecordSorter::Sort(const tk::List& records,
         if (!ReadBoxed(records, previous, path, keys)) {
             return GeneralOrder(keys, previous, descending);
         }
+    }
+    if (keys.Kind == KeyKind::Integer) {
+        return IntegerOrder(keys, previous, descending);
     }
     auto sortBy = [&](auto texts) {
         if (descending) {
