@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -58,6 +59,8 @@ struct Keys {
     KeyKind Kind = KeyKind::Text;
     std::vector<Entry> Entries;
     std::vector<std::uint32_t> Empty;
+    /// Integer keys packed with their row (key in the high half), in previous order.
+    std::vector<std::uint64_t> Words;
     /// Keys read through the boxed path, by position.
     std::vector<tk::Value> Boxed;
     /// The member read in place, for the full compare of texts with equal prefixes.
@@ -131,7 +134,11 @@ bool ReadInPlace(const tk::List& records, std::span<const std::uint32_t> previou
         return false;
     }
     std::size_t count = items.size();
-    keys.Entries.reserve(count);
+    if (keys.Kind == KeyKind::Integer) {
+        keys.Words.reserve(count);
+    } else {
+        keys.Entries.reserve(count);
+    }
     auto field = property->Field;
     bool optional = property->FieldIsOptional;
     keys.Field = field;
@@ -167,7 +174,9 @@ bool ReadInPlace(const tk::List& records, std::span<const std::uint32_t> previou
             }
             break;
         }
-        if (key) {
+        if (key && keys.Kind == KeyKind::Integer) {
+            keys.Words.push_back((*key << 32) | rank);
+        } else if (key) {
             keys.Entries.push_back({ *key, rank, position });
         } else {
             keys.Empty.push_back(position);
@@ -226,7 +235,7 @@ bool ReadBoxed(const tk::List& records, std::span<const std::uint32_t> previous,
         } else if (keys.Kind == KeyKind::Text) {
             keys.Entries.push_back({ TextPrefix(key.AsString()), rank, position });
         } else if (keys.Kind == KeyKind::Integer) {
-            keys.Entries.push_back({ IntegerKey(key.As<std::int32_t>()), rank, position });
+            keys.Words.push_back((IntegerKey(key.As<std::int32_t>()) << 32) | rank);
         } else {
             double value
                 = key.Is<double>() ? key.As<double>() : static_cast<double>(key.As<std::int32_t>());
@@ -255,37 +264,40 @@ template <bool Descending, class Texts> void SortEntries(Keys& keys, Texts texts
 /// 32-bit integer keys: a stable radix sort (two 16-bit passes) of key and row packed into one
 /// word; the entries are in previous order, which equal keys keep.
 std::vector<std::uint32_t> IntegerOrder(
-    const Keys& keys, std::span<const std::uint32_t> previous, bool descending)
+    Keys& keys, std::span<const std::uint32_t> previous, bool descending)
 {
-    std::size_t count = keys.Entries.size();
-    std::vector<std::uint64_t> words(count);
-    std::vector<std::uint64_t> spare(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto key = static_cast<std::uint32_t>(keys.Entries[i].Key);
-        words[i]
-            = (static_cast<std::uint64_t>(descending ? ~key : key) << 32) | keys.Entries[i].Rank;
+    auto& words = keys.Words;
+    std::size_t count = words.size();
+    if (descending) {
+        for (auto& word : words) {
+            word ^= 0xFFFF'FFFF'0000'0000ULL;
+        }
     }
+    auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+    std::uint64_t* from = words.data();
+    std::uint64_t* to = spare.get();
+    std::vector<std::uint32_t> starts(1 << 16);
     for (int shift : { 32, 48 }) {
-        std::vector<std::uint32_t> starts(1 << 16, 0);
-        for (std::uint64_t word : words) {
-            ++starts[(word >> shift) & 0xFFFF];
+        std::fill(starts.begin(), starts.end(), 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            ++starts[(from[i] >> shift) & 0xFFFF];
         }
         std::uint32_t total = 0;
         for (auto& start : starts) {
             total += std::exchange(start, total);
         }
-        for (std::uint64_t word : words) {
-            spare[starts[(word >> shift) & 0xFFFF]++] = word;
+        for (std::size_t i = 0; i < count; ++i) {
+            to[starts[(from[i] >> shift) & 0xFFFF]++] = from[i];
         }
-        words.swap(spare);
+        std::swap(from, to);
     }
     std::vector<std::uint32_t> order;
     order.reserve(count + keys.Empty.size());
     if (!descending) {
         order.insert(order.end(), keys.Empty.begin(), keys.Empty.end());
     }
-    for (std::uint64_t word : words) {
-        order.push_back(PositionAt(previous, static_cast<std::uint32_t>(word)));
+    for (std::size_t i = 0; i < count; ++i) {
+        order.push_back(PositionAt(previous, static_cast<std::uint32_t>(from[i])));
     }
     if (descending) {
         order.insert(order.end(), keys.Empty.begin(), keys.Empty.end());
