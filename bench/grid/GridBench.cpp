@@ -228,9 +228,16 @@ void SourceSteps(benchmark::State& state, std::size_t count)
         Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
     grid->SetRecordSource(tk::Value(SourceOf(shipments)));
     LayOut(*grid);
+    // Making a million-record list pushes everything else out of the caches; both sides start
+    // the step from the same cold caches, so the figure shows what the record count costs.
+    std::vector<char> evict(64 << 20);
     for (auto _ : state) {
         state.PauseTiming();
         tk::Value next(SourceOf(shipments));
+        for (std::size_t i = 0; i < evict.size(); i += 64) {
+            evict[i] = static_cast<char>(evict[i] + 1);
+        }
+        benchmark::DoNotOptimize(evict.data());
         state.ResumeTiming();
         grid->SetRecordSource(next);
         next = {};
