@@ -145,12 +145,13 @@ TEST_F(GridRowCells, TemplatesFormatsAndColumnsWithoutPaths)
     EXPECT_EQ(CellLabel(row, 3).Text(), std::nullopt);
 }
 
-TEST_F(GridRowCells, EqualRecordsTakeTheColourOfTheFirstPosition)
+TEST_F(GridRowCells, Issue9_ARecordShownTwiceIsColouredByEachRowsOwnPosition)
 {
-    auto twice = Collection({ people[0], people[1], people[0] });
+    auto twice = Collection({ people[0], people[1], people[0], people[0] });
     grid->SetRecordSource(tk::Value(twice));
     LayOut(*grid);
     EXPECT_EQ(Row(*grid, 2).RowBackground(), red);
+    EXPECT_EQ(Row(*grid, 3).RowBackground(), green);
     EXPECT_EQ(grid->IndexOfRecord(tk::Value(people[0])), 0);
 }
 
