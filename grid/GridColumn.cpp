@@ -23,6 +23,7 @@ const tk::BindableProperty& GridColumn::HeaderTextProperty = tk::BindablePropert
     .DeclaringType = &GridColumn::StaticType(),
     .DefaultValue = tk::Value(std::string()),
     .PropertyChanged = &GridColumn::OnHeaderTextChanged,
+    .CoerceValue = &GridColumn::CoerceHeaderText,
 });
 
 const tk::BindableProperty& GridColumn::HeaderFormattedTextProperty = tk::BindableProperty::Create({
@@ -95,6 +96,12 @@ void GridColumn::OnWidthChanged(tk::BindableObject& bindable, const tk::Value&, 
 {
     // The toolkit calls this only when the stored width differs from the previous one.
     static_cast<GridColumn&>(bindable).RaiseWidthChanged();
+}
+
+tk::Value GridColumn::CoerceHeaderText(tk::BindableObject&, const tk::Value& value)
+{
+    // A binding that has no value yet (no binding context) gives the default text.
+    return value.IsEmpty() ? HeaderTextProperty.DefaultValue() : value;
 }
 
 void GridColumn::OnHeaderTextChanged(

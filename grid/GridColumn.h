@@ -120,6 +120,7 @@ public:
 private:
     static void OnWidthChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    static tk::Value CoerceHeaderText(tk::BindableObject& bindable, const tk::Value& value);
     static void OnHeaderTextChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     static void OnHeaderFormattedTextChanged(

@@ -58,16 +58,9 @@ void GridRowCell::BuildRow()
     if (grid == nullptr) {
         return;
     }
-    RefreshRowColors();
-
+    builtColumns_ = grid->ColumnsVersion();
     auto layout = std::make_shared<tk::Grid>();
-    tk::Thickness lines = grid->LineThickness();
-    double horizontal = lines.HorizontalThickness() / 2;
-    double vertical = lines.VerticalThickness() / 2;
-    layout->SetBackgroundColor(grid->LineColor());
     layout->SetRowSpacing(0);
-    layout->SetColumnSpacing(horizontal);
-    layout->SetPadding(tk::Thickness(horizontal, vertical, horizontal, vertical));
 
     auto columns = grid->Columns();
     std::size_t count = columns ? columns->Count() : 0;
@@ -116,7 +109,38 @@ void GridRowCell::BuildRow()
     }
     rowLayout_ = layout;
     textCells_ = std::move(textCells);
+    ApplyLines();
+    RefreshRowColors();
     SetView(layout);
+}
+
+void GridRowCell::RebuildIfStale()
+{
+    RecordGrid* grid = OwnerGrid();
+    if (grid != nullptr && builtColumns_ != grid->ColumnsVersion()) {
+        BuildRow();
+    }
+}
+
+void GridRowCell::ApplyLines()
+{
+    RecordGrid* grid = OwnerGrid();
+    if (grid == nullptr || !rowLayout_) {
+        return;
+    }
+    lookVersion_ = grid->LookVersion();
+    tk::Thickness lines = grid->LineThickness();
+    double horizontal = lines.HorizontalThickness() / 2;
+    double vertical = lines.VerticalThickness() / 2;
+    rowLayout_->SetBackgroundColor(grid->LineColor());
+    rowLayout_->SetColumnSpacing(horizontal);
+    rowLayout_->SetPadding(tk::Thickness(horizontal, vertical, horizontal, vertical));
+}
+
+void GridRowCell::ApplyLook()
+{
+    ApplyLines();
+    RefreshRowColors();
 }
 
 void GridRowCell::RefreshRowColors()
@@ -128,18 +152,12 @@ void GridRowCell::RefreshRowColors()
     tk::Value selected = grid->SelectedRecord();
     tk::Value item = RowItem();
     isSelectedRow_ = selected.SameObject(item);
-    if (!grid->InternalRecords()) {
-        return;
-    }
     tk::Value record = BindingContext();
-    // A new row has no context until the list gives it its record: nothing to find yet.
+    // A new row has no context until the list gives it its record: nothing to colour yet.
     if (record.IsEmpty()) {
         return;
     }
-    std::int32_t index = grid->IndexOfRecord(record);
-    if (index < 0) {
-        return;
-    }
+    std::int32_t index = RowIndex();
     if (grid->SelectionEnabled() && !selected.IsEmpty() && selected.SameObject(item)) {
         rowBackground_ = grid->SelectedRowColor();
     } else {
@@ -173,7 +191,21 @@ void GridRowCell::ApplyRowColors(tk::Color background)
 void GridRowCell::OnBindingContextChanged()
 {
     tk::ViewCell::OnBindingContextChanged();
+    // A reused cell catches up with what changed in the grid while it waited in the pool.
+    RecordGrid* grid = OwnerGrid();
+    if (grid != nullptr && builtColumns_ != grid->ColumnsVersion()) {
+        BuildRow();
+        return;
+    }
+    if (grid != nullptr && lookVersion_ != grid->LookVersion()) {
+        ApplyLines();
+    }
     RefreshRowColors();
+}
+
+void GridRowCell::OnListIndexChanged()
+{
+    SetRowIndex(static_cast<std::int32_t>(ListIndex()));
 }
 
 void GridRowCell::OnParentSet()

@@ -23,7 +23,8 @@ public:
     /// The grid the row belongs to; setting it builds the row. The grid owns the list that
     /// owns this cell, so the reference does not keep the grid alive (see RowTemplateChooser).
     static const tk::BindableProperty& OwnerGridProperty;
-    /// Changing it repaints the row (the colours use the record's position in InternalRecords).
+    /// The row's position, which the record list tells the cell; changing it repaints the row
+    /// (the colours use it).
     static const tk::BindableProperty& RowIndexProperty;
     /// The record the row shows; changing it repaints the row.
     static const tk::BindableProperty& RowItemProperty;
@@ -40,8 +41,12 @@ public:
 
     /// Lays the row out anew from the grid's columns and line settings.
     void BuildRow();
-    /// Recomputes the row's colours from its record's position and the selection.
+    /// Recomputes the row's colours from its position and the selection.
     void RefreshRowColors();
+    /// Takes the grid's current look: lines (colour, thickness) and colours.
+    void ApplyLook();
+    /// Builds the row again when the grid's columns changed since it was built.
+    void RebuildIfStale();
     /// Paints every cell of the row with `background` and the row's text colour.
     void ApplyRowColors(tk::Color background);
 
@@ -53,6 +58,7 @@ public:
 protected:
     void OnBindingContextChanged() override;
     void OnParentSet() override;
+    void OnListIndexChanged() override;
 
 private:
     static void OnOwnerGridChanged(
@@ -61,6 +67,7 @@ private:
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     void OnGridItemSelected(tk::Object& sender, const tk::SelectedItemChangedEventArgs& e);
     void Unsubscribe();
+    void ApplyLines();
 
     std::shared_ptr<tk::Grid> rowLayout_;
     /// Per cell of rowLayout_, in order: true for the default text cells (not templates).
@@ -68,6 +75,9 @@ private:
     tk::Color rowBackground_;
     tk::Color rowTextColor_;
     bool isSelectedRow_ = false;
+    /// The grid's column and look generations this row was built and lined with.
+    std::uint64_t builtColumns_ = 0;
+    std::uint64_t lookVersion_ = 0;
     /// The grid whose RecordSelected this cell listens to, and the subscription.
     tk::ObjectRef subscribedGrid_;
     tk::EventToken selectionToken_ = 0;

@@ -10,10 +10,17 @@
 #include "grid/RecordGrid.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "grid/GridRowCell.h"
+#include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowTemplateChooser.h"
 #include "grid/ValuePath.h"
@@ -98,6 +105,73 @@ tk::Value Converted(const tk::TypeInfo& type, std::string_view text)
     return type.FromText(text);
 }
 
+/// Lets go of long lists of plain records on a thread of its own, once the grid's caller has let
+/// go of them too, so that freeing a million references does not hold up the UI thread. One
+/// thread serves the process; it is started once and never stopped.
+class ListReleaser {
+public:
+    static void Release(std::shared_ptr<const tk::Object> object)
+    {
+        static auto* releaser = new ListReleaser();
+        {
+            std::lock_guard lock(releaser->mutex_);
+            releaser->lists_.push_back(std::move(object));
+        }
+        releaser->ready_.notify_one();
+    }
+
+private:
+    ListReleaser()
+    {
+        std::thread([this] { Run(); }).detach();
+    }
+
+    [[noreturn]] void Run()
+    {
+        using namespace std::chrono_literals;
+        while (true) {
+            std::shared_ptr<const tk::Object> object;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return !lists_.empty(); });
+                object = std::move(lists_.front());
+                lists_.pop_front();
+            }
+            // The caller usually lets go right after the grid does.
+            for (int wait = 0; wait < 500 && object.use_count() > 1; ++wait) {
+                std::this_thread::sleep_for(1ms);
+            }
+            object.reset();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::shared_ptr<const tk::Object>> lists_;
+};
+
+/// Lets go of a list the grid no longer shows: a long list of plain records through the
+/// releaser, anything else here.
+void LetGo(std::shared_ptr<const tk::Object> object)
+{
+    constexpr std::size_t longList = 1 << 16;
+    const auto* list = dynamic_cast<const tk::List*>(object.get());
+    if (list == nullptr || list->Count() < longList) {
+        return;
+    }
+    // Objects may have listeners and references bound to the UI thread: only plain records
+    // and values are freed elsewhere.
+    for (const auto& item : list->Items()) {
+        if (!item.IsEmpty()) {
+            if (item.Type()->IsObject()) {
+                return;
+            }
+            break;
+        }
+    }
+    ListReleaser::Release(std::move(object));
+}
+
 } // namespace
 
 // [SECTION] Settings: registration and change steps
@@ -107,6 +181,7 @@ const tk::BindableProperty& RecordGrid::SelectedRowColorProperty = tk::BindableP
     .ReturnType = &tk::TypeOf<tk::Color>(),
     .DeclaringType = &RecordGrid::StaticType(),
     .DefaultValue = tk::Value(tk::Color::FromRgba(128, 144, 160)),
+    .PropertyChanged = &RecordGrid::OnSelectedRowColorChanged,
     .CoerceValue = &RecordGrid::CoerceSelectedRowColor,
 });
 
@@ -333,6 +408,12 @@ tk::Value RecordGrid::CoerceSelectedRowColor(tk::BindableObject& bindable, const
     return value;
 }
 
+void RecordGrid::OnSelectedRowColorChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    Owner(bindable).RestyleRows();
+}
+
 void RecordGrid::OnHeaderFillColorChanged(
     tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
 {
@@ -349,18 +430,13 @@ void RecordGrid::OnLineColorChanged(
     if (grid.HeaderLinesVisible()) {
         grid.headerLayout_->SetBackgroundColor(newValue.As<tk::Color>());
     }
-    if (grid.HasColumnsAndRecords()) {
-        grid.ReloadRecords();
-    }
+    grid.RestyleRows();
 }
 
 void RecordGrid::OnRowColorsChanged(
     tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
 {
-    auto& grid = Owner(bindable);
-    if (grid.HasColumnsAndRecords()) {
-        grid.ReloadRecords();
-    }
+    Owner(bindable).RestyleRows();
 }
 
 void RecordGrid::OnRecordSourceChanged(
@@ -371,7 +447,9 @@ void RecordGrid::OnRecordSourceChanged(
 
 void RecordGrid::OnColumnsChanged(tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
 {
-    Owner(bindable).RebuildHeader();
+    auto& grid = Owner(bindable);
+    ++grid.columnsVersion_;
+    grid.RebuildHeader();
 }
 
 tk::Value RecordGrid::CreateColumns(tk::BindableObject&)
@@ -406,7 +484,7 @@ tk::Value RecordGrid::CoerceSelectedRecord(tk::BindableObject& bindable, const t
     if (!grid.SelectionEnabled() && !value.IsEmpty()) {
         throw tk::ArgumentError("SelectedRecord can only be set while SelectionEnabled is true.");
     }
-    if (!grid.internalRecords_) {
+    if (!grid.rows_->Records()) {
         return {};
     }
     return grid.IndexOfRecord(value) >= 0 ? value : tk::Value();
@@ -444,6 +522,7 @@ void RecordGrid::OnLineThicknessChanged(
     double spacing = thickness.HorizontalThickness() / 2;
     header.SetColumnSpacing(spacing);
     header.SetPadding(tk::Thickness(spacing));
+    Owner(bindable).RestyleRows();
 }
 
 void RecordGrid::OnHeaderLinesVisibleChanged(
@@ -479,7 +558,9 @@ tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Va
     auto& grid = Owner(bindable);
     auto spec = value.As<std::shared_ptr<SortSpec>>();
     auto columns = grid.Columns();
-    if (!spec || grid.storingSortState_ || !grid.internalRecords_ || !columns
+    grid.pendingSpec_.reset();
+    grid.pendingOrder_.clear();
+    if (!spec || grid.storingSortState_ || !grid.rows_->Records() || !columns
         || spec->ColumnIndex() < 0
         || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
         return value;
@@ -495,6 +576,13 @@ tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Va
         throw tk::InvalidOperationError("Column " + std::to_string(spec->ColumnIndex())
             + " has no ValuePath to sort the records by.");
     }
+    // Order now, so that keys which do not compare refuse the spec before it is stored.
+    if (!value.SameObject(grid.GetValue(SortStateProperty))) {
+        if (auto order = grid.OrderFor(*spec, grid.rows_->Order(), false)) {
+            grid.pendingSpec_ = spec;
+            grid.pendingOrder_ = std::move(*order);
+        }
+    }
     return value;
 }
 
@@ -506,9 +594,17 @@ void RecordGrid::OnSortStateChanged(
         return;
     }
     // Clearing the sort leaves the rows in their current order.
-    if (auto spec = newValue.As<std::shared_ptr<SortSpec>>()) {
-        grid.SortRecords(spec);
+    auto spec = newValue.As<std::shared_ptr<SortSpec>>();
+    if (!spec) {
+        return;
     }
+    if (grid.pendingSpec_ == spec) {
+        grid.pendingSpec_.reset();
+        bool tiesBySource = !grid.rows_->IsOrdered();
+        grid.ShowOrder(*spec, std::exchange(grid.pendingOrder_, {}), tiesBySource);
+        return;
+    }
+    grid.SortRecords(spec);
 }
 
 void RecordGrid::OnAscendingIconStyleChanged(
@@ -564,11 +660,6 @@ void RecordGrid::OnEmptyViewChanged(
     auto view = newValue.Is<std::shared_ptr<tk::View>>() ? newValue.As<std::shared_ptr<tk::View>>()
                                                          : nullptr;
     Owner(bindable).emptyViewHost_->SetContent(view);
-}
-
-bool RecordGrid::HasColumnsAndRecords() const
-{
-    return Columns() != nullptr && !RecordSource().IsEmpty();
 }
 
 // [SECTION] Construction: header strip, styles, empty-view host, record list
@@ -808,138 +899,91 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
     if (!SortingEnabled() || !column.ValuePath()) {
         return;
     }
-    SetSortState(std::make_shared<SortSpec>(position, order));
+    try {
+        SetSortState(std::make_shared<SortSpec>(position, order));
+    } catch (const tk::ArgumentError&) {
+        // Keys that do not compare: the sort is refused and nothing changed.
+    }
 }
 
 // [SECTION] Ordering
-
-namespace {
-
-/// The records ordered by the key each has at `path`, read once per record; stable, so records
-/// with equal keys keep their order. A key that cannot be read counts as nothing.
-std::vector<tk::Value> OrderedRecords(
-    const std::vector<tk::Value>& records, const ValuePath& path, bool descending)
-{
-    std::size_t count = records.size();
-    std::vector<tk::Value> keys(count);
-    bool allText = true;
-    bool allIntegers = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        try {
-            keys[i] = path.Read(records[i]);
-        } catch (const tk::Error&) {
-            keys[i] = tk::Value();
-        }
-        const tk::TypeInfo* type = keys[i].Type();
-        allText = allText && type == &tk::TypeOf<std::string>();
-        allIntegers = allIntegers && type == &tk::TypeOf<std::int32_t>();
-    }
-
-    std::vector<std::uint32_t> order;
-    order.reserve(count);
-    auto gather = [&](auto& decorated) {
-        for (const auto& entry : decorated) {
-            order.push_back(entry.second);
-        }
-    };
-    // Typed keys for the common cases; the default comparison of values otherwise. Both
-    // order exactly as tk::Value::Compare does.
-    if (allText) {
-        std::vector<std::pair<std::string_view, std::uint32_t>> decorated;
-        decorated.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            decorated.emplace_back(keys[i].AsString(), static_cast<std::uint32_t>(i));
-        }
-        if (descending) {
-            std::stable_sort(decorated.begin(), decorated.end(),
-                [](const auto& a, const auto& b) { return b.first < a.first; });
-        } else {
-            std::stable_sort(decorated.begin(), decorated.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-        }
-        gather(decorated);
-    } else if (allIntegers) {
-        std::vector<std::pair<std::int32_t, std::uint32_t>> decorated;
-        decorated.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            decorated.emplace_back(keys[i].As<std::int32_t>(), static_cast<std::uint32_t>(i));
-        }
-        if (descending) {
-            std::stable_sort(decorated.begin(), decorated.end(),
-                [](const auto& a, const auto& b) { return b.first < a.first; });
-        } else {
-            std::stable_sort(decorated.begin(), decorated.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-        }
-        gather(decorated);
-    } else {
-        std::vector<std::pair<const tk::Value*, std::uint32_t>> decorated;
-        decorated.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            decorated.emplace_back(&keys[i], static_cast<std::uint32_t>(i));
-        }
-        int sign = descending ? -1 : 1;
-        std::stable_sort(decorated.begin(), decorated.end(), [sign](const auto& a, const auto& b) {
-            return sign * tk::Value::Compare(*a.first, *b.first) < 0;
-        });
-        gather(decorated);
-    }
-
-    std::vector<tk::Value> ordered;
-    ordered.reserve(count);
-    for (std::uint32_t position : order) {
-        ordered.push_back(records[position]);
-    }
-    return ordered;
-}
-
-} // namespace
 
 bool RecordGrid::SortRecords(const std::shared_ptr<SortSpec>& spec)
 {
     return ApplySort(spec, false);
 }
 
-bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly)
+std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
+    const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const
 {
     auto columns = Columns();
-    if (!spec || !internalRecords_ || !columns || spec->ColumnIndex() < 0
-        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
-        return false;
+    const auto& records = rows_->Records();
+    if (!records || !columns || spec.ColumnIndex() < 0
+        || static_cast<std::size_t>(spec.ColumnIndex()) >= columns->Count()) {
+        return std::nullopt;
     }
-    auto position = static_cast<std::size_t>(spec->ColumnIndex());
+    auto position = static_cast<std::size_t>(spec.ColumnIndex());
     auto column = columns->At(position);
     if (!column->Sortable()) {
-        return false;
+        return std::nullopt;
     }
-    SortOrder order = spec->Order();
     if (!SortingEnabled()) {
         if (failQuietly) {
-            return false;
+            return std::nullopt;
         }
         throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
     }
     auto path = column->ValuePath();
     if (!path) {
         if (failQuietly) {
-            return false;
+            return std::nullopt;
         }
         throw tk::InvalidOperationError(
             "Column " + std::to_string(position) + " has no ValuePath to sort the records by.");
     }
-    std::shared_ptr<tk::List> ordered;
     try {
-        ordered = std::make_shared<tk::List>(OrderedRecords(
-            internalRecords_->Items(), ValuePath(*path), order == SortOrder::Descending));
+        return RecordSorter::Sort(*records, previous, *path, spec.Order() == SortOrder::Descending);
     } catch (const tk::Error&) {
         // Keys that cannot be compared with each other (text beside numbers, ...).
         if (failQuietly) {
-            return false;
+            return std::nullopt;
         }
         throw;
     }
+}
 
-    bool descending = order == SortOrder::Descending;
+bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly)
+{
+    if (!spec) {
+        return false;
+    }
+    bool tiesBySource = !rows_->IsOrdered();
+    auto order = OrderFor(*spec, rows_->Order(), failQuietly);
+    if (!order) {
+        return false;
+    }
+    ShowOrder(*spec, std::move(*order), tiesBySource);
+    if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
+        storingSortState_ = true;
+        try {
+            SetSortState(spec);
+        } catch (...) {
+            storingSortState_ = false;
+            throw;
+        }
+        storingSortState_ = false;
+    }
+    return true;
+}
+
+void RecordGrid::ShowOrder(
+    const SortSpec& spec, std::vector<std::uint32_t> order, bool tiesBySource)
+{
+    auto columns = Columns();
+    auto position = static_cast<std::size_t>(spec.ColumnIndex());
+    auto column = columns->At(position);
+    SortOrder sortOrder = spec.Order();
+    bool descending = sortOrder == SortOrder::Descending;
     tk::Value styleValue
         = descending ? GetValue(DescendingIconStyleProperty) : GetValue(AscendingIconStyleProperty);
     if (styleValue.IsEmpty()) {
@@ -953,7 +997,7 @@ bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuiet
     if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
         const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
         tk::Value current = GetValue(icon);
-        if (order != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
+        if (sortOrder != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
             indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
         }
     }
@@ -970,20 +1014,28 @@ bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuiet
         }
         sortOrders_[static_cast<std::int32_t>(k)] = SortOrder::None;
     }
+    sortOrders_[spec.ColumnIndex()] = sortOrder;
 
-    internalRecords_ = ordered;
-    recordPositions_.Reset(internalRecords_);
-    sortOrders_[spec->ColumnIndex()] = order;
-    storingSortState_ = true;
-    try {
-        SetSortState(spec);
-    } catch (...) {
-        storingSortState_ = false;
-        throw;
+    rows_->SetOrder(std::move(order));
+    sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
+    tiesBySource_ = tiesBySource;
+    RowsChanged();
+}
+
+std::optional<std::pair<std::string, bool>> RecordGrid::ActiveSortKey() const
+{
+    auto spec = SortState();
+    auto columns = Columns();
+    if (!spec || !SortingEnabled() || !columns || spec->ColumnIndex() < 0
+        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+        return std::nullopt;
     }
-    storingSortState_ = false;
-    recordList_->SetItemsSource(tk::Value(internalRecords_));
-    return true;
+    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
+    auto path = column->ValuePath();
+    if (!column->Sortable() || !path) {
+        return std::nullopt;
+    }
+    return std::pair { *path, spec->Order() == SortOrder::Descending };
 }
 
 // [SECTION] Records, selection and refresh
@@ -999,8 +1051,8 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
     if (auto source = newValue.AsObject()) {
         if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
             sourceChangesToken_ = notifier->CollectionChanged().Add(
-                [this](tk::Object& sender, const tk::NotifyCollectionChangedEventArgs&) {
-                    OnRecordSourceCollectionChanged(sender);
+                [this](tk::Object& sender, const tk::NotifyCollectionChangedEventArgs& change) {
+                    OnRecordSourceCollectionChanged(sender, &change);
                 });
         }
     }
@@ -1009,11 +1061,12 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
         if (records == nullptr) {
             newValue.ThrowCast(tk::List::StaticType());
         }
-        OnRecordSourceCollectionChanged(*newValue.AsObject());
+        OnRecordSourceCollectionChanged(*newValue.AsObject(), nullptr);
+        LetGo(oldValue.AsObject());
     }
     ClearSelectionIfGone();
     if (!EmptyView().IsEmpty()) {
-        if (!RecordSource().IsEmpty() && internalRecords_ && internalRecords_->Count() > 0) {
+        if (!RecordSource().IsEmpty() && rows_->Count() > 0) {
             if (emptyViewHost_->IsVisible()) {
                 emptyViewHost_->SetIsVisible(false);
             }
@@ -1023,25 +1076,180 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
     }
 }
 
-void RecordGrid::OnRecordSourceCollectionChanged(tk::Object& sender)
+void RecordGrid::OnRecordSourceCollectionChanged(
+    tk::Object& sender, const tk::NotifyCollectionChangedEventArgs* change)
 {
     const auto* records = dynamic_cast<const tk::Enumerable*>(&sender);
     if (records == nullptr) {
         throw tk::InvalidCastError(
             "RecordSource of type '" + sender.GetType().Name() + "' is not a collection.");
     }
-    std::vector<tk::Value> copy;
-    if (const auto* list = dynamic_cast<const tk::List*>(records)) {
-        copy = list->Items();
+    if (change != nullptr && &sender == rows_->Records().get() && UpdateSortedRows(*change)) {
+        ClearSelectionIfGone();
+        return;
+    }
+    // A list is shown as it is; any other collection is read into a list of the grid's own.
+    std::shared_ptr<const tk::List> list;
+    if (const auto* asList = dynamic_cast<const tk::List*>(records)) {
+        list = std::shared_ptr<const tk::List>(sender.shared_from_this(), asList);
     } else {
         std::size_t count = records->Count();
+        std::vector<tk::Value> copy;
         copy.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             copy.push_back(records->ItemAt(i));
         }
+        list = std::make_shared<const tk::List>(std::move(copy));
     }
-    SetInternalRecords(std::make_shared<tk::List>(std::move(copy)));
+    ShowRecords(std::move(list));
     ClearSelectionIfGone();
+}
+
+bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& change)
+{
+    using Action = tk::NotifyCollectionChangedAction;
+    const auto& records = rows_->Records();
+    auto& order = rows_->MutableOrder();
+    std::size_t count = records->Count();
+    if (!rows_->IsOrdered()) {
+        // Unordered rows read the records as they are now.
+        if (sortedBy_ || SortState()) {
+            return false;
+        }
+        recordPositions_.Reset(records);
+        RowsChanged();
+        return true;
+    }
+    auto key = ActiveSortKey();
+    if (!key || key != sortedBy_ || !tiesBySource_) {
+        return false;
+    }
+    bool adding = change.Action == Action::Add;
+    bool removing = change.Action == Action::Remove;
+    bool replacing = change.Action == Action::Replace;
+    if (!adding && !removing && !replacing) {
+        return false;
+    }
+    int start = removing ? change.OldStartingIndex : change.NewStartingIndex;
+    std::size_t added = adding || replacing ? change.NewItems.size() : 0;
+    std::size_t removed = removing || replacing ? change.OldItems.size() : 0;
+    if (start < 0 || order.size() + added - removed != count) {
+        return false;
+    }
+    auto first = static_cast<std::uint32_t>(start);
+    // Drop the positions that left, then shift the ones behind them to where they are now.
+    if (removed > 0) {
+        auto end = static_cast<std::uint32_t>(first + removed);
+        std::erase_if(order, [&](std::uint32_t p) { return p >= first && p < end; });
+    }
+    // Records added at the end move no other record.
+    auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
+    if (shift != 0 && first + removed < order.size() + removed) {
+        auto behind = static_cast<std::uint32_t>(first + removed);
+        for (auto& p : order) {
+            if (p >= behind) {
+                p = static_cast<std::uint32_t>(p + shift);
+            }
+        }
+    }
+    try {
+        for (std::size_t i = 0; i < added; ++i) {
+            auto position = static_cast<std::uint32_t>(first + i);
+            std::size_t row
+                = RecordSorter::RowFor(*records, order, position, key->first, key->second);
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(row), position);
+        }
+    } catch (const tk::Error&) {
+        // Keys that no longer compare: a full sort decides what is shown.
+        return false;
+    }
+    recordPositions_.Reset(records);
+    RowsChanged();
+    return true;
+}
+
+void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
+{
+    rows_->SetRecords(std::move(records));
+    sortedBy_.reset();
+    tiesBySource_ = false;
+    recordPositions_.Reset(rows_->Records());
+    if (SortingEnabled() && SortState()) {
+        // A sort that stops early or cannot apply still lets the new records reach the list.
+        if (ApplySort(SortState(), true)) {
+            return;
+        }
+    }
+    RowsChanged();
+}
+
+void RecordGrid::SetInternalRecords(std::shared_ptr<tk::List> records)
+{
+    ShowRecords(records);
+    if (!rows_->IsOrdered()) {
+        internalRecords_ = std::move(records);
+    }
+}
+
+const std::shared_ptr<tk::List>& RecordGrid::InternalRecords() const
+{
+    if (!internalRecords_ && rows_->Records()) {
+        internalRecords_ = rows_->ToList();
+    }
+    return internalRecords_;
+}
+
+void RecordGrid::RowsChanged()
+{
+    LetGo(std::move(internalRecords_));
+    if (!rows_->Records()) {
+        return;
+    }
+    if (!recordList_->ItemsSource().SameObject(tk::Value(rows_))) {
+        recordList_->SetItemsSource(tk::Value(rows_));
+        return;
+    }
+    recordList_->RefreshRows();
+}
+
+void RecordGrid::RestyleRows()
+{
+    ++lookVersion_;
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get())) {
+            cell->ApplyLook();
+        }
+    }
+}
+
+void RecordGrid::ReloadRecords()
+{
+    if (!rows_->Records()) {
+        return;
+    }
+    ++columnsVersion_;
+    ++lookVersion_;
+    if (SortingEnabled() && SortState() && ApplySort(SortState(), true)) {
+        // ApplySort rebound the rows that show other records now.
+    } else {
+        RowsChanged();
+    }
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get())) {
+            cell->RebuildIfStale();
+        }
+    }
+}
+
+std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint)
+{
+    std::int32_t position = -1;
+    if (hint && *hint < rows_->Count()) {
+        position = recordPositions_.IndexOf(record, rows_->PositionOf(*hint));
+    } else {
+        position = recordPositions_.IndexOf(record);
+    }
+    return position < 0 ? -1 : rows_->RowOf(static_cast<std::uint32_t>(position));
 }
 
 void RecordGrid::ClearSelectionIfGone()
@@ -1050,32 +1258,6 @@ void RecordGrid::ClearSelectionIfGone()
     if (!selected.IsEmpty() && IndexOfRecord(selected) < 0) {
         SetSelectedRecord({});
     }
-}
-
-void RecordGrid::SetInternalRecords(std::shared_ptr<tk::List> records)
-{
-    internalRecords_ = std::move(records);
-    recordPositions_.Reset(internalRecords_);
-    if (SortingEnabled() && SortState()) {
-        // A sort that stops early or cannot apply still lets the new records reach the list.
-        if (ApplySort(SortState(), true)) {
-            return;
-        }
-    }
-    recordList_->SetItemsSource(tk::Value(internalRecords_));
-}
-
-void RecordGrid::ReloadRecords()
-{
-    if (!internalRecords_) {
-        return;
-    }
-    SetInternalRecords(std::make_shared<tk::List>(internalRecords_->Items()));
-}
-
-std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint)
-{
-    return hint ? recordPositions_.IndexOf(record, *hint) : recordPositions_.IndexOf(record);
 }
 
 void RecordGrid::OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e)

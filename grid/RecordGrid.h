@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "grid/ColumnList.h"
 #include "grid/RecordPositionIndex.h"
+#include "grid/RecordRows.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
@@ -225,10 +228,11 @@ public:
     /// default) leaves the labels at the toolkit's default size.
     double HeaderFontSize() const { return headerFontSize_; }
     void SetHeaderFontSize(double size) { headerFontSize_ = size; }
-    /// The records as the rows show them: the grid's own copy of RecordSource, ordered when a
-    /// sort is set. Assigning orders it (when a sort is set) and gives it to the record list.
-    /// The grid keeps an index of it: replace the list rather than change it in place.
-    const std::shared_ptr<tk::List>& InternalRecords() const { return internalRecords_; }
+    /// The records as the rows show them, ordered when a sort is set: a list of the grid's
+    /// own, made from the rows when asked and new after every change of records or order
+    /// (null before any records). Assigning shows the given records (without copying them),
+    /// ordered when a sort is set; replace the list rather than change it in place.
+    const std::shared_ptr<tk::List>& InternalRecords() const;
     void SetInternalRecords(std::shared_ptr<tk::List> records);
 
     // [SECTION] Events
@@ -250,7 +254,8 @@ public:
     bool SortRecords(const std::shared_ptr<SortSpec>& spec);
     /// Gives every column the grid's binding context.
     void PropagateBindingContext();
-    /// Makes the record list build every row again (new colours, lines, fonts).
+    /// Builds every shown row again (new columns, colours, lines) and, when a sort is set,
+    /// orders the records again.
     void ReloadRecords();
 
     /// The first position of `record` in InternalRecords, or -1 (found through the index kept
@@ -258,6 +263,18 @@ public:
     std::int32_t IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint = {});
     /// The order each column shows, by column position.
     const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
+    /// What the record list reads: the records seen through the grid's order.
+    const std::shared_ptr<RecordRows>& Rows() const { return rows_; }
+    /// Generations of the columns and of the rows' look; a reused row compares them with the
+    /// ones it was built with and catches up.
+    std::uint64_t ColumnsVersion() const { return columnsVersion_; }
+    std::uint64_t LookVersion() const { return lookVersion_; }
+    /// Heap bytes the grid holds per its records (the order and the position index), not
+    /// counting the records.
+    std::size_t RecordHeapBytes() const
+    {
+        return rows_->HeapBytes() + recordPositions_.HeapBytes();
+    }
 
     // [SECTION] Parts
     const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
@@ -272,7 +289,25 @@ private:
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
     void OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue);
-    void OnRecordSourceCollectionChanged(tk::Object& sender);
+    void OnRecordSourceCollectionChanged(
+        tk::Object& sender, const tk::NotifyCollectionChangedEventArgs* change);
+    /// Shows `records` in their own order, ordered when a sort is set.
+    void ShowRecords(std::shared_ptr<const tk::List> records);
+    /// Updates the order for one change of the followed collection while it is sorted, without
+    /// sorting again; false when the change needs a full sort.
+    bool UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& change);
+    /// The rows changed: the record list rebinds the rows it shows.
+    void RowsChanged();
+    /// Repaints the rows the list shows with the grid's current look.
+    void RestyleRows();
+    /// The records ordered by `spec`, or nothing when it stops early (no records, no such
+    /// column, column not sortable) or, when `failQuietly`, would fail.
+    std::optional<std::vector<std::uint32_t>> OrderFor(
+        const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const;
+    /// Shows `order` as the rows' order and `spec` on the indicators.
+    void ShowOrder(const SortSpec& spec, std::vector<std::uint32_t> order, bool tiesBySource);
+    /// The value path and direction of the sort that orders the rows now, when one does.
+    std::optional<std::pair<std::string, bool>> ActiveSortKey() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
     void OnHeaderTapped(GridColumn& column);
@@ -283,11 +318,12 @@ private:
     static tk::Value CoerceSortState(tk::BindableObject& bindable, const tk::Value& value);
     void ApplyIconStyle(const tk::Value& style, const tk::BindableProperty& icon);
     std::shared_ptr<tk::Style> HeaderStyle(const std::string& key) const;
-    bool HasColumnsAndRecords() const;
 
     // Setting callbacks.
     static tk::Value CoerceSelectedRowColor(tk::BindableObject& bindable, const tk::Value& value);
     static void OnHeaderFillColorChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    static void OnSelectedRowColorChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     static void OnLineColorChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
@@ -327,8 +363,21 @@ private:
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
 
     tk::Color headerTextColor_ = tk::Color::Default();
-    std::shared_ptr<tk::List> internalRecords_;
+    /// The records and their order, which the record list reads.
+    std::shared_ptr<RecordRows> rows_ = std::make_shared<RecordRows>();
+    /// InternalRecords as last made from the rows; null when the rows changed since.
+    mutable std::shared_ptr<tk::List> internalRecords_;
+    /// Positions of the records in rows_->Records().
     RecordPositionIndex recordPositions_;
+    /// The sort key the order was made with, and whether equal keys sit in the records' own
+    /// order (so one changed record can be placed by binary search).
+    std::optional<std::pair<std::string, bool>> sortedBy_;
+    bool tiesBySource_ = false;
+    /// An order made while SortState was coerced, shown when the new spec is stored.
+    std::shared_ptr<SortSpec> pendingSpec_;
+    std::vector<std::uint32_t> pendingOrder_;
+    std::uint64_t columnsVersion_ = 1;
+    std::uint64_t lookVersion_ = 1;
     double headerFontSize_ = 0;
     std::map<std::int32_t, SortOrder> sortOrders_;
     std::shared_ptr<tk::ListView> recordList_;

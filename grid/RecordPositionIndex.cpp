@@ -116,7 +116,6 @@ std::int32_t RecordPositionIndex::IndexNext()
     Slot& slot = Probe(item, hash);
     if (slot.PositionPlusOne == 0) {
         slot.PositionPlusOne = static_cast<std::uint32_t>(position + 1);
-        slot.Hash = hash;
         ++used_;
     }
     return static_cast<std::int32_t>(slot.PositionPlusOne - 1);
@@ -127,8 +126,7 @@ RecordPositionIndex::Slot& RecordPositionIndex::Probe(const tk::Value& item, std
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
-        if (slot.PositionPlusOne == 0
-            || (slot.Hash == hash && data_[slot.PositionPlusOne - 1] == item)) {
+        if (slot.PositionPlusOne == 0 || data_[slot.PositionPlusOne - 1] == item) {
             return slot;
         }
     }
@@ -148,7 +146,7 @@ void RecordPositionIndex::Grow()
     std::size_t mask = capacity - 1;
     for (const Slot& slot : old) {
         if (slot.PositionPlusOne != 0) {
-            std::size_t i = slot.Hash & mask;
+            std::size_t i = HashOf(data_[slot.PositionPlusOne - 1]) & mask;
             while (slots_[i].PositionPlusOne != 0) {
                 i = (i + 1) & mask;
             }

@@ -28,9 +28,10 @@ public:
     std::size_t HeapBytes() const { return slots_.capacity() * sizeof(Slot); }
 
 private:
+    /// Only the position: four bytes a slot keep a complete index of a million records at 8
+    /// bytes each; hashes are computed again when the table grows.
     struct Slot {
         std::uint32_t PositionPlusOne = 0; // 0 marks a free slot
-        std::uint32_t Hash = 0;
     };
 
     /// Detects a list changed in place since the last lookup and starts again.

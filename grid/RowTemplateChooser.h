@@ -1,5 +1,6 @@
-// RowTemplateChooser: the template chooser the grid gives its record list. Every row gets a
-// GridRowCell preset with its grid, its record and the record's position.
+// RowTemplateChooser: the template chooser a grid gives its record list. Every row gets a
+// GridRowCell preset with its grid and its record; the list tells the row its position. Each
+// chooser has its own row template, so the rows of two grids never share a cell pool.
 #pragma once
 
 #include <memory>
@@ -11,20 +12,18 @@ namespace grid {
 class RowTemplateChooser : public tk::DataTemplateSelector {
     TK_OBJECT(RowTemplateChooser, tk::DataTemplateSelector)
 public:
-    /// Makes a new shared row template (replacing the one made by an earlier chooser).
     RowTemplateChooser();
 
-    /// The shared row template, preset with the grid that owns `container` (a record list),
-    /// `record` and its position in InternalRecords. In any other container the row gets no
-    /// grid and stays empty.
+    /// This chooser's row template, preset with the grid that owns `container` (a record list)
+    /// and `record`. In any other container the row gets no grid and stays empty.
     std::shared_ptr<tk::DataTemplate> SelectTemplate(
         const tk::Value& record, tk::BindableObject& container) override;
 
-    /// The one row template of the process (a DataTemplate for GridRowCell).
-    static const std::shared_ptr<tk::DataTemplate>& SharedRowTemplate();
+    /// The row template (a DataTemplate for GridRowCell) this chooser hands out.
+    const std::shared_ptr<tk::DataTemplate>& RowTemplate() const { return rowTemplate_; }
 
 private:
-    static std::shared_ptr<tk::DataTemplate>& Shared();
+    std::shared_ptr<tk::DataTemplate> rowTemplate_;
 };
 
 } // namespace grid

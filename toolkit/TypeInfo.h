@@ -30,6 +30,12 @@ struct PropertyInfo {
     /// The property's own converter from text (a font size that takes "Large" as well as
     /// numbers); when set, markup uses it in place of the type's converter. May be empty.
     std::function<Value(std::string_view)> FromText {};
+    /// For a member of a described record: where the member lives in the record, so readers
+    /// of many records (ordering rows) can read it in place instead of boxing it. Null for
+    /// every other property.
+    const void* (*Field)(const void* self) = nullptr;
+    /// True when that member is a std::optional of Type (empty reads as nothing).
+    bool FieldIsOptional = false;
 };
 
 /// The single-index indexer of a type (lists by integer, text-keyed maps by text).

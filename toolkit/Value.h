@@ -438,6 +438,8 @@ struct ValueTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object
 
 namespace detail {
 TypeInfo& MakeRecordType(const char* name);
+template <class T> struct IsOptional : std::false_type { };
+template <class T> struct IsOptional<std::optional<T>> : std::true_type { };
 TypeInfo& MakeListType(const char* name, const TypeInfo& indexType);
 } // namespace detail
 
@@ -485,6 +487,10 @@ requires boost::describe::has_describe_members<std::remove_const_t<T>>::value st
                 property.Set = [](void* self, const Value& v) {
                     static_cast<Stored*>(self)->*decltype(member)::pointer = v.As<MemberType>();
                 };
+                property.Field = [](const void* self) -> const void* {
+                    return &(static_cast<const Stored*>(self)->*decltype(member)::pointer);
+                };
+                property.FieldIsOptional = detail::IsOptional<MemberType>::value;
                 type.AddProperty(std::move(property));
             });
             return type;

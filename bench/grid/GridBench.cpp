@@ -1,5 +1,6 @@
-// The grid at a million rows: ordering, showing a new record source, scrolling, and the grid's
-// own memory per record. Each figure compares the grid with a plain baseline in the same run.
+// The grid at a million rows: ordering (against hand-written sorts of the same keys), showing a
+// new record source, restyling, adding to a sorted collection and scrolling (against the same
+// step at a thousand rows), and the grid's own memory per record.
 //
 // The program replaces the global allocation functions with counting ones (live heap bytes),
 // which grid_bytes_per_record reads; the other figures pay the same small cost on both sides.
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <new>
@@ -19,6 +21,7 @@
 #include "bench/grid/PalettedGrid.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
+#include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 // [SECTION] Counting allocator
@@ -130,90 +133,204 @@ void LayOut(grid::RecordGrid& grid)
     grid.Layout({ 0, 0, windowWidth, windowHeight });
 }
 
-// [SECTION] grid_sort_1m: SortRecords by a text column vs std::stable_sort of the pointers
+// [SECTION] grid_sort_text_1m, grid_sort_int_1m: SortRecords and the first sorted page vs a
+// hand-written stable sort of the same records' keys
 
-void SortSubject(benchmark::State& state)
-{
-    auto grid = MakeGrid();
-    auto source = SourceOf(Shipments());
-    grid->SetRecordSource(tk::Value(source));
-    LayOut(*grid);
-    auto spec = std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending);
-    grid->SortRecords(spec);
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid->SetSortState(nullptr);
-        grid->SetInternalRecords(std::make_shared<tk::List>(source->Items()));
-        state.ResumeTiming();
-        grid->SortRecords(spec);
-        benchmark::DoNotOptimize(grid->InternalRecords()->Count());
-    }
-    state.counters["target"] = 1.5;
-}
-
-void SortBaseline(benchmark::State& state)
-{
-    const auto& shipments = Shipments();
-    {
-        auto warm = shipments;
-        std::stable_sort(warm.begin(), warm.end(),
-            [](const auto& a, const auto& b) { return a->Name < b->Name; });
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto pointers = shipments;
-        state.ResumeTiming();
-        std::stable_sort(pointers.begin(), pointers.end(),
-            [](const auto& a, const auto& b) { return a->Name < b->Name; });
-        benchmark::DoNotOptimize(pointers.data());
-        state.PauseTiming();
-        pointers = {};
-        state.ResumeTiming();
-    }
-}
-
-// [SECTION] grid_source_1m: a new record source shown and coloured vs copying the references
-
-void SourceSubject(benchmark::State& state)
+/// Sorts the unsorted million-row grid by column `column` and lays out the first sorted page.
+void SortSubject(benchmark::State& state, std::int32_t column)
 {
     auto grid = MakeGrid();
     auto source = SourceOf(Shipments());
     auto empty = std::make_shared<tk::List>();
-    grid->SetRecordSource(tk::Value(empty));
+    grid->SetRecordSource(tk::Value(source));
     LayOut(*grid);
-    // Warm up: the first large blocks of a process cost page faults that later ones do not.
-    for (int i = 0; i < 3; ++i) {
-        grid->SetRecordSource(tk::Value(source));
-        grid->SetRecordSource(tk::Value(empty));
-    }
+    auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
     for (auto _ : state) {
-        grid->SetRecordSource(tk::Value(source));
-        LayOut(*grid);
-        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().size());
         state.PauseTiming();
-        if (grid->RecordList()->RealisedRows().empty()) {
-            state.SkipWithError("no rows were realised");
-        }
+        grid->SetSortState(nullptr);
         grid->SetRecordSource(tk::Value(empty));
+        grid->SetRecordSource(tk::Value(source));
         state.ResumeTiming();
+        grid->SetSortState(spec);
+        LayOut(*grid);
+        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
     }
-    state.counters["target"] = 3.0;
+    if (grid->RecordList()->RealisedRows().empty()) {
+        state.SkipWithError("no rows were realised");
+    }
+    state.counters["target"] = 1.5;
+}
+
+void SortTextSubject(benchmark::State& state)
+{
+    SortSubject(state, 0);
+}
+
+/// The limit: a stable sort of (8-byte big-endian prefix, position) with the full compare of
+/// the names on equal prefixes.
+void SortTextBaseline(benchmark::State& state)
+{
+    const auto& shipments = Shipments();
+    struct Key {
+        std::uint64_t Prefix;
+        std::uint32_t Position;
+    };
+    for (auto _ : state) {
+        std::vector<Key> keys(shipments.size());
+        for (std::size_t i = 0; i < shipments.size(); ++i) {
+            const std::string& name = shipments[i]->Name;
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
+            std::uint64_t prefix = 0;
+            for (unsigned char byte : bytes) {
+                prefix = (prefix << 8) | byte;
+            }
+            keys[i] = { prefix, static_cast<std::uint32_t>(i) };
+        }
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (a.Prefix != b.Prefix) {
+                return a.Prefix < b.Prefix;
+            }
+            return shipments[a.Position]->Name < shipments[b.Position]->Name;
+        });
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
+void SortIntSubject(benchmark::State& state)
+{
+    SortSubject(state, 4);
+}
+
+/// The limit: a stable sort of (code, position) pairs.
+void SortIntBaseline(benchmark::State& state)
+{
+    const auto& shipments = Shipments();
+    for (auto _ : state) {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> keys(shipments.size());
+        for (std::size_t i = 0; i < shipments.size(); ++i) {
+            keys[i] = { shipments[i]->Code, static_cast<std::uint32_t>(i) };
+        }
+        std::stable_sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
+// [SECTION] grid_source_1m: a new record source shown, the old one let go, at 1M vs at 1k
+
+/// Alternates the grid between two sources of `count` records, each handed over as the only
+/// reference, so that letting go of the old source is part of the step.
+void SourceSteps(benchmark::State& state, std::size_t count)
+{
+    auto grid = MakeGrid();
+    std::vector<std::shared_ptr<Shipment>> shipments(
+        Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
+    grid->SetRecordSource(tk::Value(SourceOf(shipments)));
+    LayOut(*grid);
+    // Making a million-record list pushes everything else out of the caches; both sides start
+    // the step from the same cold caches, so the figure shows what the record count costs.
+    std::vector<char> evict(64 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tk::Value next(SourceOf(shipments));
+        for (std::size_t i = 0; i < evict.size(); i += 64) {
+            evict[i] = static_cast<char>(evict[i] + 1);
+        }
+        benchmark::DoNotOptimize(evict.data());
+        state.ResumeTiming();
+        grid->SetRecordSource(next);
+        next = {};
+        LayOut(*grid);
+        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
+    }
+    if (grid->RecordList()->RealisedRows().empty()) {
+        state.SkipWithError("no rows were realised");
+    }
+}
+
+void SourceSubject(benchmark::State& state)
+{
+    SourceSteps(state, million);
+    state.counters["target"] = 1.5;
 }
 
 void SourceBaseline(benchmark::State& state)
 {
-    const auto& shipments = Shipments();
-    for (int i = 0; i < 3; ++i) {
-        std::vector<std::shared_ptr<Shipment>> warm(shipments.begin(), shipments.end());
-        benchmark::DoNotOptimize(warm.data());
-    }
+    SourceSteps(state, 1000);
+}
+
+// [SECTION] grid_restyle_1m: a palette change of a sorted grid at 1M vs at 1k
+
+void RestyleSteps(benchmark::State& state, std::size_t count)
+{
+    auto grid = MakeGrid();
+    std::vector<std::shared_ptr<Shipment>> shipments(
+        Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
+    grid->SetRecordSource(tk::Value(SourceOf(shipments)));
+    grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
+    LayOut(*grid);
+    std::shared_ptr<grid::RowColorProvider> palettes[] = {
+        std::make_shared<grid::RowColorPalette>(
+            std::initializer_list<tk::Color> { tk::Color::White, tk::Color::Gainsboro }),
+        std::make_shared<grid::RowColorPalette>(
+            std::initializer_list<tk::Color> { tk::Color::WhiteSmoke, tk::Color::Silver }),
+    };
+    std::size_t next = 0;
     for (auto _ : state) {
-        std::vector<std::shared_ptr<Shipment>> copy(shipments.begin(), shipments.end());
-        benchmark::DoNotOptimize(copy.data());
+        grid->SetRowBackgroundColors(palettes[next]);
+        next = 1 - next;
+        LayOut(*grid);
+        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
+    }
+}
+
+void RestyleSubject(benchmark::State& state)
+{
+    RestyleSteps(state, million);
+    state.counters["target"] = 1.2;
+}
+
+void RestyleBaseline(benchmark::State& state)
+{
+    RestyleSteps(state, 1000);
+}
+
+// [SECTION] grid_insert_sorted_1m: one record added to a sorted, followed collection at 1M vs
+// at 1k
+
+void InsertSteps(benchmark::State& state, std::size_t count)
+{
+    auto grid = MakeGrid();
+    auto source = std::make_shared<tk::ObservableCollection>();
+    source->Reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        source->Add(tk::Value(Shipments()[i]));
+    }
+    grid->SetRecordSource(tk::Value(source));
+    grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
+    LayOut(*grid);
+    // A name in the middle of the order, so the new row lands among the others.
+    tk::Value added(std::make_shared<Shipment>(Shipment { "mmmmmmm", -1, "Added", 1, 1 }));
+    for (auto _ : state) {
+        source->Add(added);
+        LayOut(*grid);
+        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
         state.PauseTiming();
-        copy = {};
+        source->RemoveAt(source->Count() - 1);
         state.ResumeTiming();
     }
+}
+
+void InsertSubject(benchmark::State& state)
+{
+    InsertSteps(state, million);
+    state.counters["target"] = 2.0;
+}
+
+void InsertBaseline(benchmark::State& state)
+{
+    InsertSteps(state, 1000);
 }
 
 // [SECTION] grid_scroll_1m: one page of the million-row grid vs a thousand-row grid
@@ -228,16 +345,14 @@ void ScrollPages(benchmark::State& state, std::size_t count, std::size_t firstRo
     auto& list = *grid->RecordList();
     double page = list.ViewportHeight();
     double start = static_cast<double>(firstRow) * list.ActualRowHeight();
-    constexpr int pages = 20;
-    // Visit the pages once, so both grids scroll over rows they have shown before.
-    for (int i = 0; i <= pages; ++i) {
-        list.ScrollTo(start + page * i);
-    }
-    list.ScrollTo(start);
-    int step = 0;
+    // Every timed page is a first visit while the rows last; the thousand rows wrap round.
+    std::size_t pages = (list.ItemCount() - firstRow)
+            * static_cast<std::size_t>(list.ActualRowHeight()) / static_cast<std::size_t>(page)
+        - 1;
+    std::size_t step = 0;
     for (auto _ : state) {
         step = step == pages ? 0 : step + 1;
-        list.ScrollTo(start + page * step);
+        list.ScrollTo(start + page * static_cast<double>(step));
         benchmark::DoNotOptimize(list.RealisedRows().size());
     }
 }
@@ -251,7 +366,7 @@ void ScrollSubject(benchmark::State& state)
 
 void ScrollBaseline(benchmark::State& state)
 {
-    ScrollPages(state, 1000, 500);
+    ScrollPages(state, 1000, 0);
 }
 
 // [SECTION] grid_bytes_per_record: the grid's own heap bytes per record
@@ -265,6 +380,7 @@ void BytesSubject(benchmark::State& state)
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
+        grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
         // Finding the last record completes the position index: the most the grid keeps.
         benchmark::DoNotOptimize(grid->IndexOfRecord(source->Items().back()));
         long long after = liveBytes.load();
@@ -272,7 +388,7 @@ void BytesSubject(benchmark::State& state)
         state.SetIterationTime(perRecord * 1e-6);
     }
     state.counters["bytes_per_record"] = perRecord;
-    state.counters["target"] = 48.0;
+    state.counters["target"] = 16.0;
 }
 
 void BytesBaseline(benchmark::State& state)
@@ -284,9 +400,20 @@ void BytesBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SortSubject)->Name("grid_sort_1m/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SortBaseline)
-    ->Name("grid_sort_1m/baseline")
+BENCHMARK(SortTextSubject)
+    ->Name("grid_sort_text_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortTextBaseline)
+    ->Name("grid_sort_text_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortIntSubject)
+    ->Name("grid_sort_int_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortIntBaseline)
+    ->Name("grid_sort_int_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(SourceSubject)
@@ -297,6 +424,10 @@ BENCHMARK(SourceBaseline)
     ->Name("grid_source_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(RestyleSubject)->Name("grid_restyle_1m/subject")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RestyleBaseline)->Name("grid_restyle_1m/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(InsertSubject)->Name("grid_insert_sorted_1m/subject")->Unit(benchmark::kMicrosecond);
+BENCHMARK(InsertBaseline)->Name("grid_insert_sorted_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollSubject)->Name("grid_scroll_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollBaseline)->Name("grid_scroll_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BytesSubject)

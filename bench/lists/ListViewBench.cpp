@@ -1,5 +1,5 @@
 // list_show_1m: assigning a 1,000,000-item source to a list view and laying out the first
-// viewport, against copying the same 1,000,000 item references into a std::vector.
+// viewport, against the same with a 1,000-item source.
 // list_scroll_1m: scrolling a page of a 1,000,000-item list, against the same in a 1,000-item
 // list. Both lists recycle their cells, as the grid's body does.
 #include <benchmark/benchmark.h>
@@ -82,9 +82,8 @@ std::shared_ptr<tk::DataTemplate> RowTemplate()
 
 constexpr tk::Rect Window { 0, 0, 400, 800 };
 
-void ListShowSubject(benchmark::State& state)
+void ListShowSteps(benchmark::State& state, const std::shared_ptr<tk::List>& source)
 {
-    const auto& source = MillionShipments();
     auto rowTemplate = RowTemplate();
     for (auto _ : state) {
         auto list = std::make_shared<tk::ListView>(tk::ListViewCachingStrategy::RecycleElement);
@@ -93,16 +92,17 @@ void ListShowSubject(benchmark::State& state)
         list->Layout(Window);
         benchmark::DoNotOptimize(list->RealisedRows().data());
     }
-    state.counters["target"] = 2.0;
+}
+
+void ListShowSubject(benchmark::State& state)
+{
+    ListShowSteps(state, MillionShipments());
+    state.counters["target"] = 1.2;
 }
 
 void ListShowBaseline(benchmark::State& state)
 {
-    const auto& source = MillionShipments();
-    for (auto _ : state) {
-        std::vector<tk::Value> copy(source->begin(), source->end());
-        benchmark::DoNotOptimize(copy.data());
-    }
+    ListShowSteps(state, ThousandShipments());
 }
 
 /// Scrolls a page at a time, ten pages down from the middle of `source` and back up. Each
@@ -114,12 +114,20 @@ void ScrollPages(benchmark::State& state, const std::shared_ptr<tk::List>& sourc
     list->SetItemTemplate(RowTemplate());
     list->SetItemsSource(tk::Value(source));
     list->Layout(Window);
-    const double start = list->ContentHeight() / 2;
+    const double middle = list->ContentHeight() / 2;
     const double page = Window.Height;
-    list->ScrollTo(start);
     constexpr int pages = 10;
     std::vector<double> seconds(2 * pages);
+    // Each iteration starts further on, so that the pages going down are first visits for as
+    // long as the rows last (the thousand rows wrap round).
+    double offset = 0;
     for (auto _ : state) {
+        offset += (pages + 1) * page;
+        if (middle + offset + (pages + 1) * page > list->ContentHeight()) {
+            offset = -middle;
+        }
+        const double start = middle + offset;
+        list->ScrollTo(start);
         for (int i = 0; i < 2 * pages; ++i) {
             int step = i < pages ? i + 1 : 2 * pages - i - 1;
             auto begin = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "GridTestSupport.h"
 
 #include "grid/ColumnList.h"
+#include "toolkit/Binding.h"
 #include "toolkit/Span.h"
 
 using grid::GridColumn;
@@ -73,4 +74,26 @@ TEST(GridColumn, ColumnListAdmitsOnlyColumns)
     EXPECT_THROW(columns.Add(tk::Value("Name")), tk::InvalidCastError);
     EXPECT_THROW(columns.Set(0, tk::Value(3)), tk::InvalidCastError);
     EXPECT_EQ(columns.Count(), 1U);
+}
+
+namespace {
+
+struct Titles {
+    std::string RefTitle;
+};
+BOOST_DESCRIBE_STRUCT(Titles, (), (RefTitle))
+
+} // namespace
+
+TEST(GridColumn, Issue10_HeaderTextBoundBeforeAContextGivesTheDefault)
+{
+    GridColumn column;
+    EXPECT_NO_THROW(column.SetBinding(
+        GridColumn::HeaderTextProperty, std::make_shared<tk::Binding>("RefTitle")));
+    EXPECT_EQ(column.HeaderText(), "");
+    column.SetBindingContext(tk::Value(std::make_shared<Titles>(Titles { "Ref" })));
+    EXPECT_EQ(column.HeaderText(), "Ref");
+    EXPECT_EQ(column.HeaderLabel()->Text(), "Ref");
+    column.SetBindingContext({});
+    EXPECT_EQ(column.HeaderText(), "");
 }

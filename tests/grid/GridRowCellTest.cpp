@@ -145,26 +145,30 @@ TEST_F(GridRowCells, TemplatesFormatsAndColumnsWithoutPaths)
     EXPECT_EQ(CellLabel(row, 3).Text(), std::nullopt);
 }
 
-TEST_F(GridRowCells, EqualRecordsTakeTheColourOfTheFirstPosition)
+TEST_F(GridRowCells, Issue9_ARecordShownTwiceIsColouredByEachRowsOwnPosition)
 {
-    auto twice = Collection({ people[0], people[1], people[0] });
+    auto twice = Collection({ people[0], people[1], people[0], people[0] });
     grid->SetRecordSource(tk::Value(twice));
     LayOut(*grid);
     EXPECT_EQ(Row(*grid, 2).RowBackground(), red);
+    EXPECT_EQ(Row(*grid, 3).RowBackground(), green);
     EXPECT_EQ(grid->IndexOfRecord(tk::Value(people[0])), 0);
 }
 
-TEST_F(GridRowCells, ChooserPresetsGridRecordAndPosition)
+TEST_F(GridRowCells, ChooserPresetsGridAndRecordAndTheListGivesThePosition)
 {
     grid::RowTemplateChooser chooser;
     auto chosen = chooser.SelectTemplate(tk::Value(people[2]), *grid->RecordList());
-    EXPECT_EQ(chosen, grid::RowTemplateChooser::SharedRowTemplate());
+    EXPECT_EQ(chosen, chooser.RowTemplate());
+    EXPECT_NE(chosen, grid::RowTemplateChooser().RowTemplate()) << "no template is shared";
     auto cell = std::dynamic_pointer_cast<GridRowCell>(chosen->CreateContent());
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->OwnerGrid(), grid.get());
     EXPECT_TRUE(cell->RowItem().SameObject(tk::Value(people[2])));
-    EXPECT_EQ(cell->RowIndex(), 2);
     ASSERT_NE(cell->RowLayout(), nullptr);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Row(*grid, i).RowIndex(), static_cast<std::int32_t>(i));
+    }
 
     // A list outside a grid gets rows without a grid, which stay empty.
     tk::ListView alone;

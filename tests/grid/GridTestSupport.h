@@ -68,6 +68,24 @@ inline std::vector<std::string> Names(const grid::RecordGrid& grid)
     return names;
 }
 
+/// True when the grid's record list reads the grid's rows and they hold InternalRecords, in
+/// order.
+inline bool ListShowsInternalRecords(const grid::RecordGrid& grid)
+{
+    const auto& records = grid.InternalRecords();
+    const auto* shown = tk::Enumerable::From(grid.RecordList()->ItemsSource());
+    if (!records || shown == nullptr || shown != grid.Rows().get()
+        || shown->Count() != records->Count()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < records->Count(); ++i) {
+        if (!shown->ItemAt(i).SameObject(records->ItemAt(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// A test with the headless platform installed.
 class HeadlessTest : public ::testing::Test {
 protected:

@@ -124,3 +124,21 @@ TEST_F(RecordGridMarkup, DocumentPlacesABoundSortedColouredGrid)
     EXPECT_TRUE(grid->SelectedRecord().SameObject(tk::Value(cid)));
     EXPECT_EQ(Row(*grid, 1).RowBackground(), grid->SelectedRowColor());
 }
+
+TEST_F(RecordGridMarkup, Issue10_AColumnHeaderBoundBeforeAContextLoads)
+{
+    grid::RegisterGridTypes();
+    auto page = tk::MarkupLoader::Load<tk::ContentPage>(R"(<?xml version="1.0" encoding="utf-8"?>
+<ContentPage xmlns="urn:toolkit">
+  <RecordGrid>
+    <RecordGrid.Columns>
+      <ColumnList>
+        <GridColumn HeaderText="{Binding RefTitle}" ValuePath="Name"/>
+      </ColumnList>
+    </RecordGrid.Columns>
+  </RecordGrid>
+</ContentPage>)");
+    auto grid = std::dynamic_pointer_cast<grid::RecordGrid>(page->Content());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Columns()->At(0)->HeaderText(), "");
+}

@@ -30,7 +30,7 @@ TEST_F(RecordGridRecords, ShowsTheRecordsInEnumerationOrderAsAnOwnCopy)
     grid->SetRecordSource(tk::Value(source));
     EXPECT_EQ(Names(*grid), (std::vector<std::string> { "Bob", "Ann", "Cid" }));
     EXPECT_NE(grid->InternalRecords().get(), static_cast<tk::List*>(source.get()));
-    EXPECT_TRUE(grid->RecordList()->ItemsSource().SameObject(tk::Value(grid->InternalRecords())));
+    EXPECT_TRUE(ListShowsInternalRecords(*grid));
     LayOut(*grid);
     ASSERT_GE(grid->RecordList()->RealisedRows().size(), 3U);
     EXPECT_TRUE(Row(*grid, 1).RowItem().SameObject(tk::Value(ann)));
@@ -143,22 +143,24 @@ TEST_F(RecordGridRecords, PullToRefreshIsForwardedAndTheFlagStaysThePagesToClear
     EXPECT_FALSE(grid->RecordList()->IsRefreshing());
 }
 
-TEST_F(RecordGridRecords, LineAndPaletteChangesRebuildEveryRow)
+TEST_F(RecordGridRecords, Issue9_LineAndPaletteChangesRepaintTheShownRowsOnly)
 {
     grid->SetRecordSource(tk::Value(Collection({ ann, bob })));
     LayOut(*grid);
     auto firstRow = grid->RecordList()->RealisedCell(0);
     auto records = grid->InternalRecords();
     grid->SetLineColor(tk::Color::Black);
-    EXPECT_NE(grid->InternalRecords(), records);
-    EXPECT_EQ(Names(*grid), (std::vector<std::string> { "Ann", "Bob" }));
-    LayOut(*grid);
-    auto& row = Row(*grid, 0);
-    EXPECT_EQ(row.RowLayout()->BackgroundColor(), tk::Color::Black);
-    records = grid->InternalRecords();
+    EXPECT_EQ(grid->InternalRecords(), records) << "no new list";
+    EXPECT_EQ(grid->RecordList()->RealisedCell(0), firstRow) << "no new cell";
+    EXPECT_EQ(Row(*grid, 0).RowLayout()->BackgroundColor(), tk::Color::Black);
     grid->SetRowBackgroundColors(std::make_shared<grid::RowColorPalette>(
         std::initializer_list<tk::Color> { tk::Color::Silver }));
-    EXPECT_NE(grid->InternalRecords(), records);
-    LayOut(*grid);
+    grid->SetLineThickness(tk::Thickness(4));
+    EXPECT_EQ(grid->InternalRecords(), records);
     EXPECT_EQ(Row(*grid, 1).RowBackground(), tk::Color::Silver);
+    EXPECT_EQ(Row(*grid, 1).RowLayout()->Padding(), tk::Thickness(4));
+    grid->RecordList()->SendTap(1);
+    grid->SetSelectedRowColor(tk::Color::SlateGray);
+    EXPECT_EQ(Row(*grid, 1).RowBackground(), tk::Color::SlateGray);
+    EXPECT_EQ(grid->RecordList()->RealisedCell(0), firstRow);
 }

@@ -49,7 +49,7 @@ TEST_F(RecordGridSorting, TapsAlternateAscendingAndDescending)
     EXPECT_EQ(grid->SortOrders().at(0), SortOrder::Descending);
     Tap(0);
     EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Bob", "Cid", "Dan" }));
-    EXPECT_TRUE(grid->RecordList()->ItemsSource().SameObject(tk::Value(grid->InternalRecords())));
+    EXPECT_TRUE(ListShowsInternalRecords(*grid));
 }
 
 TEST_F(RecordGridSorting, EqualKeysKeepTheirPreviousOrder)
@@ -173,7 +173,7 @@ TEST_F(RecordGridSorting, NewRecordsReachTheListWhenTheSortCannotApply)
     grid->Columns()->At(1)->SetSortable(false);
     grid->SetRecordSource(tk::Value(Collection({ MakePerson("Eve", 1), MakePerson("Abe", 2) })));
     EXPECT_EQ(Names(*grid), (Names_ { "Eve", "Abe" }));
-    EXPECT_TRUE(grid->RecordList()->ItemsSource().SameObject(tk::Value(grid->InternalRecords())));
+    EXPECT_TRUE(ListShowsInternalRecords(*grid));
 }
 
 TEST_F(RecordGridSorting, RebuildResetsOrdersAndUsesLineThickness)
@@ -218,4 +218,29 @@ TEST_F(RecordGridSorting, KeysOfOtherTypesAndUnreadableKeys)
         grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Ascending));
         EXPECT_EQ(Names(*grid), before) << path;
     }
+}
+
+TEST_F(RecordGridSorting, Issue10_KeysThatDoNotCompareAreRefusedBeforeStoringAndTapsIgnored)
+{
+    grid->SetSortState(std::make_shared<SortSpec>(0, SortOrder::Descending));
+    const auto names = Names(*grid);
+    const auto state = grid->SortState();
+    const auto orders = grid->SortOrders();
+    const auto records = grid->InternalRecords();
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(grid->SortState(), state) << what;
+        EXPECT_EQ(Names(*grid), names) << what;
+        EXPECT_EQ(grid->SortOrders(), orders) << what;
+        EXPECT_EQ(grid->InternalRecords(), records) << what;
+        EXPECT_EQ(grid->Columns()->At(2)->SortIndicator()->Style(), nullptr) << what;
+    };
+    // Record-valued keys: every record's Scores is a list, and lists do not compare.
+    grid->Columns()->At(2)->SetValuePath("Scores");
+    EXPECT_THROW(
+        grid->SetSortState(std::make_shared<SortSpec>(2, SortOrder::Ascending)), tk::ArgumentError);
+    unchanged("assigned");
+    EXPECT_NO_THROW(Tap(2));
+    unchanged("tapped");
+    EXPECT_THROW(grid->SetSortState(SortSpec::FromSignedIndex(-2)), tk::ArgumentError);
+    unchanged("assigned descending");
 }

@@ -17,6 +17,15 @@ void Cell::Layout(const Rect& rowBounds)
     LayoutContent(rowBounds.Width, rowBounds.Height);
 }
 
+void Cell::SetListIndex(std::size_t index)
+{
+    if (index == listIndex_) {
+        return;
+    }
+    listIndex_ = index;
+    OnListIndexChanged();
+}
+
 void Cell::LayoutContent(double, double)
 {
 }

@@ -2,6 +2,8 @@
 // item as binding context, places it at the row's rectangle and tells it when it appears.
 #pragma once
 
+#include <cstddef>
+
 #include "toolkit/Element.h"
 #include "toolkit/Event.h"
 #include "toolkit/Geometry.h"
@@ -27,6 +29,12 @@ public:
     /// Called by the list view: places the cell at its row and lays its content out.
     void Layout(const Rect& rowBounds);
 
+    /// The position in its list's items source of the row the cell shows, as the list last
+    /// told it (0 before that).
+    std::size_t ListIndex() const { return listIndex_; }
+    /// Called by the list view when the cell is given a row or its row moves.
+    void SetListIndex(std::size_t index);
+
     /// Raised when the cell starts or stops showing a row of its list view.
     Event<EventArgs> Appearing;
     Event<EventArgs> Disappearing;
@@ -37,11 +45,14 @@ public:
 protected:
     virtual void OnAppearing() { }
     virtual void OnDisappearing() { }
+    /// Runs when ListIndex changes.
+    virtual void OnListIndexChanged() { }
     /// Arranges the cell's content within (0, 0, width, height); a plain cell has none.
     virtual void LayoutContent(double width, double height);
 
 private:
     Rect rowBounds_;
+    std::size_t listIndex_ = 0;
 };
 
 } // namespace tk

@@ -264,6 +264,39 @@ bool ListView::ShiftRealisedRows(const NotifyCollectionChangedEventArgs& change)
     return true;
 }
 
+void ListView::RefreshRows()
+{
+    if (updating_) {
+        Update(true);
+        return;
+    }
+    // A row whose position now holds another item is bound to it in place when the same
+    // template makes it; otherwise its cell goes back to the pool.
+    constexpr std::size_t stale = static_cast<std::size_t>(-1);
+    std::size_t count = ItemCount();
+    for (auto& row : realised_) {
+        if (row.Index >= count) {
+            row.Index = stale;
+            continue;
+        }
+        Value item = source_->ItemAt(row.Index);
+        if (item.SameObject(row.Item)) {
+            continue;
+        }
+        auto itemTemplate = TemplateFor(item);
+        if (itemTemplate != row.Template) {
+            row.Index = stale;
+            continue;
+        }
+        if (itemTemplate) {
+            itemTemplate->ApplyPresets(*row.Cell);
+        }
+        row.Cell->SetBindingContext(item);
+        row.Item = std::move(item);
+    }
+    Update(false);
+}
+
 // [SECTION] Realisation
 
 void ListView::Update(bool discardAll, bool forceLayout)
@@ -391,12 +424,14 @@ ListView::RealisedRow ListView::MakeRow(std::size_t index)
         }
     }
     if (cell) {
+        cell->SetListIndex(index);
         if (itemTemplate) {
             itemTemplate->ApplyPresets(*cell);
         }
         cell->SetBindingContext(item);
     } else {
         cell = CreateCell(itemTemplate);
+        cell->SetListIndex(index);
         cell->SetBindingContext(item);
         AddLogicalChild(cell);
     }
@@ -468,6 +503,7 @@ Rect ListView::RowRect(std::size_t index) const
 
 void ListView::LayoutRow(const RealisedRow& row)
 {
+    row.Cell->SetListIndex(row.Index);
     row.Cell->Layout(RowRect(row.Index));
 }
 

@@ -136,6 +136,11 @@ public:
     /// Sets the viewport without a layout pass (platforms and tests): scroll offset and height.
     void SetViewport(double scrollY, double height);
 
+    /// The items at the realised positions changed without a collection change (the source
+    /// reorders or replaces what it shows): binds every realised row to the item now at its
+    /// position, reusing its cell, and realises what the new count needs.
+    void RefreshRows();
+
     /// The rows that have cells, in row order. Platforms draw these and nothing else.
     const std::vector<RealisedRow>& RealisedRows() const { return realised_; }
     /// The cell of row `index`, or null when the row is not realised.

@@ -1,0 +1,284 @@
+// The grid on the Qt platform against Qt's own table on the same records in the same run:
+// grid_vs_qt_sort_text_1m and grid_vs_qt_sort_int_1m sort a million records and paint the
+// first sorted page (the grid's SortState against QSortFilterProxyModel::sort under a
+// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records (the grid's
+// RecordSource against a QTableView over a QAbstractTableModel, grabbed offscreen).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QImage>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include "bench/grid/PalettedGrid.h"
+#include "grid/RecordGrid.h"
+#include "toolkit/List.h"
+#include "toolkit/application/ContentPage.h"
+#include "toolkit/lists/ListView.h"
+#include "toolkit/qt/ListViewRenderer.h"
+#include "toolkit/qt/QtApplication.h"
+#include "toolkit/qt/QtPlatform.h"
+
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "qt_grid_bench";
+    static char* argv[] = { name, nullptr };
+    static std::unique_ptr<tk::qt::QtApplication> application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        return std::make_unique<tk::qt::QtApplication>(argc, argv);
+    }();
+}
+
+struct Parcel {
+    std::string Reference;
+    std::int32_t Stop = 0;
+    std::string Town;
+    double Weight = 0;
+    std::int32_t Code = 0;
+};
+BOOST_DESCRIBE_STRUCT(Parcel, (), (Reference, Stop, Town, Weight, Code))
+
+using Parcels = std::vector<std::shared_ptr<const Parcel>>;
+
+Parcels MakeParcels(std::size_t count)
+{
+    static const char* const towns[] = { "Leeds", "Bolton", "Wigan", "Bury", "Salford" };
+    Parcels parcels;
+    parcels.reserve(count);
+    std::uint64_t seed = 42;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        auto random = static_cast<std::uint32_t>(seed >> 33);
+        parcels.push_back(
+            std::make_shared<const Parcel>(Parcel { "CN" + std::to_string(random % 10'000'000),
+                static_cast<std::int32_t>(i % 40), towns[i % 5],
+                static_cast<double>(random % 97) / 4, static_cast<std::int32_t>(random % 1000) }));
+    }
+    return parcels;
+}
+
+const Parcels& MillionParcels()
+{
+    static const Parcels parcels = MakeParcels(1'000'000);
+    return parcels;
+}
+
+std::shared_ptr<tk::List> ListOf(const Parcels& parcels, std::size_t count)
+{
+    std::vector<tk::Value> items(
+        parcels.begin(), parcels.begin() + static_cast<std::ptrdiff_t>(count));
+    return std::make_shared<tk::List>(std::move(items));
+}
+
+/// Qt's peer: a table model over the same records, one column per member.
+class ParcelModel : public QAbstractTableModel {
+public:
+    void SetParcels(const Parcels* parcels, std::size_t count)
+    {
+        beginResetModel();
+        parcels_ = parcels;
+        count_ = count;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(count_);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 5;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) {
+            return {};
+        }
+        const Parcel& parcel = *(*parcels_)[static_cast<std::size_t>(index.row())];
+        switch (index.column()) {
+        case 0:
+            return QString::fromStdString(parcel.Reference);
+        case 1:
+            return parcel.Stop;
+        case 2:
+            return QString::fromStdString(parcel.Town);
+        case 3:
+            return parcel.Weight;
+        default:
+            return parcel.Code;
+        }
+    }
+
+private:
+    const Parcels* parcels_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+/// The grid in a page on the Qt platform, and the list widget it paints into.
+struct QtGrid {
+    std::shared_ptr<tk::qt::QtPlatform> Platform;
+    std::shared_ptr<grid::RecordGrid> Grid;
+    QWidget* ListWidget = nullptr;
+    QImage Canvas;
+
+    QtGrid()
+    {
+        EnsureApplication();
+        Platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
+        tk::Platform::Set(Platform);
+        Grid = bench::PalettedGrid({ "Reference", "Stop", "Town", "Weight", "Code" });
+        auto page = std::make_shared<tk::ContentPage>();
+        page->SetContent(Grid);
+        Platform->PresentMainPage(page);
+        Grid->SetRecordSource(tk::Value(std::make_shared<tk::List>()));
+        Platform->Window().Sync();
+        auto& renderer = static_cast<tk::qt::ListViewRenderer&>(
+            *Platform->Window().RendererFor(*Grid->RecordList()));
+        ListWidget = renderer.Widget();
+        Canvas = QImage(ListWidget->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    ~QtGrid()
+    {
+        Platform->Window().SetRoot(nullptr);
+        tk::Platform::Set(nullptr);
+    }
+    QtGrid(const QtGrid&) = delete;
+    QtGrid& operator=(const QtGrid&) = delete;
+
+    void Paint()
+    {
+        Platform->Window().Sync();
+        QPainter painter(&Canvas);
+        ListWidget->render(&painter);
+    }
+};
+
+void GridSort(benchmark::State& state, std::int32_t column)
+{
+    QtGrid shown;
+    auto source = ListOf(MillionParcels(), MillionParcels().size());
+    auto empty = std::make_shared<tk::List>();
+    auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Grid->SetSortState(nullptr);
+        shown.Grid->SetRecordSource(tk::Value(empty));
+        shown.Grid->SetRecordSource(tk::Value(source));
+        shown.Paint();
+        state.ResumeTiming();
+        shown.Grid->SetSortState(spec);
+        shown.Paint();
+    }
+    benchmark::DoNotOptimize(shown.Canvas.constBits());
+    state.counters["target"] = 0.1;
+}
+
+void QtSort(benchmark::State& state, int column)
+{
+    EnsureApplication();
+    ParcelModel model;
+    model.SetParcels(&MillionParcels(), MillionParcels().size());
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    QTableView view;
+    view.resize(400, 700);
+    view.setModel(&proxy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        proxy.sort(-1);
+        benchmark::DoNotOptimize(view.grab());
+        state.ResumeTiming();
+        proxy.sort(column, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
+
+void GridSortTextSubject(benchmark::State& state)
+{
+    GridSort(state, 0);
+}
+void GridSortTextBaseline(benchmark::State& state)
+{
+    QtSort(state, 0);
+}
+void GridSortIntSubject(benchmark::State& state)
+{
+    GridSort(state, 4);
+}
+void GridSortIntBaseline(benchmark::State& state)
+{
+    QtSort(state, 4);
+}
+
+constexpr std::size_t firstPaintCount = 100'000;
+
+void GridFirstPaintSubject(benchmark::State& state)
+{
+    QtGrid shown;
+    auto empty = std::make_shared<tk::List>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = ListOf(MillionParcels(), firstPaintCount);
+        shown.Grid->SetRecordSource(tk::Value(empty));
+        shown.Paint();
+        state.ResumeTiming();
+        shown.Grid->SetRecordSource(tk::Value(source));
+        shown.Paint();
+    }
+    benchmark::DoNotOptimize(shown.Canvas.constBits());
+    state.counters["target"] = 1.0;
+}
+
+void GridFirstPaintBaseline(benchmark::State& state)
+{
+    EnsureApplication();
+    ParcelModel model;
+    QTableView view;
+    view.resize(400, 700);
+    view.setModel(&model);
+    static const Parcels none;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.SetParcels(&none, 0);
+        benchmark::DoNotOptimize(view.grab());
+        state.ResumeTiming();
+        model.SetParcels(&MillionParcels(), firstPaintCount);
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
+
+} // namespace
+
+BENCHMARK(GridSortTextSubject)
+    ->Name("grid_vs_qt_sort_text_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(GridSortTextBaseline)
+    ->Name("grid_vs_qt_sort_text_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(GridSortIntSubject)
+    ->Name("grid_vs_qt_sort_int_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(GridSortIntBaseline)
+    ->Name("grid_vs_qt_sort_int_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(GridFirstPaintSubject)
+    ->Name("grid_first_paint_vs_qt_100k/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(GridFirstPaintBaseline)
+    ->Name("grid_first_paint_vs_qt_100k/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

@@ -1,0 +1,314 @@
+// The grid's data path: rows read through the grid's order, keys read once per sort (in place
+// for described records), live changes placed without a full sort, restyles that touch only
+// the shown rows, and rows that belong to their own grid.
+#include "GridTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+
+#include "grid/RecordSorter.h"
+#include "grid/RowColorPalette.h"
+#include "toolkit/views/StackLayout.h"
+
+using namespace gridtest;
+using grid::RecordGrid;
+using grid::SortOrder;
+using grid::SortSpec;
+
+namespace {
+
+/// A record read through the boxed path that counts how often its key is read.
+class CountedRecord : public tk::Object {
+    TK_OBJECT_DESCRIBED(CountedRecord, tk::Object)
+public:
+    explicit CountedRecord(std::string key = {})
+        : key_(std::move(key))
+    {
+    }
+    static void DescribeType(tk::TypeInfo& type)
+    {
+        tk::PropertyInfo key;
+        key.Name = "Key";
+        key.Type = &tk::TypeOf<std::string>();
+        key.Get = [](const void* self) {
+            ++reads;
+            return tk::Value(
+                static_cast<const CountedRecord*>(static_cast<const tk::Object*>(self))->key_);
+        };
+        type.AddProperty(std::move(key));
+    }
+    static inline int reads = 0;
+
+private:
+    std::string key_;
+};
+
+struct Sample {
+    std::optional<std::string> Text;
+    std::int32_t Number = 0;
+    double Real = 0;
+};
+BOOST_DESCRIBE_STRUCT(Sample, (), (Text, Number, Real))
+
+struct NumberKey {
+    std::int32_t Key = 0;
+};
+BOOST_DESCRIBE_STRUCT(NumberKey, (), (Key))
+
+tk::Label& CellLabel(grid::GridRowCell& row, std::size_t column)
+{
+    auto cell = std::dynamic_pointer_cast<tk::ContentView>(
+        row.RowLayout()->Children().Views().at(column));
+    return dynamic_cast<tk::Label&>(*cell->Content());
+}
+
+/// The order a full stable sort by tk::Value::Compare gives, written independently of the grid.
+std::vector<std::uint32_t> ReferenceOrder(const std::vector<tk::Value>& keys, bool descending)
+{
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int compared = tk::Value::Compare(keys[a], keys[b]);
+        return descending ? compared > 0 : compared < 0;
+    });
+    return order;
+}
+
+class RecordGridDataPath : public HeadlessTest {
+protected:
+    static std::shared_ptr<tk::ObservableCollection> People(std::size_t count)
+    {
+        std::vector<std::shared_ptr<Person>> people;
+        for (std::size_t i = 0; i < count; ++i) {
+            people.push_back(MakePerson("P" + std::to_string(i), static_cast<std::int32_t>(i % 4)));
+        }
+        return Collection(people);
+    }
+};
+
+} // namespace
+
+TEST(RecordSorter, Issue9_TypedKeysOrderAsTheValueComparisonDoes)
+{
+    // Texts sharing 8-byte prefixes, empty and missing texts, embedded NULs; numbers with ties,
+    // signs, both zeros and infinities.
+    const std::vector<std::optional<std::string>> texts
+        = { "prefix__b", "prefix__", "prefix__a", "", std::nullopt, std::string("prefix__\0", 9),
+              "Zed", "zed", "\xC3\xA9t\xC3\xA9", "prefix__a", std::nullopt, "a" };
+    const std::vector<double> reals = { 1.5, -0.0, 0.0, -2.25,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1.5 };
+    auto records = std::make_shared<tk::List>();
+    for (std::size_t i = 0; i < 97; ++i) {
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { texts[(i * 7) % texts.size()],
+            static_cast<std::int32_t>((i * 5) % 11) - 5, reals[(i * 3) % reals.size()] })));
+    }
+    for (const char* path : { "Text", "Number", "Real" }) {
+        std::vector<tk::Value> keys;
+        for (const auto& record : records->Items()) {
+            keys.push_back(tk::Value(record).Type()->FindProperty(path)->Get(record.Instance()));
+        }
+        for (bool descending : { false, true }) {
+            EXPECT_EQ(grid::RecordSorter::Sort(*records, {}, path, descending),
+                ReferenceOrder(keys, descending))
+                << path << (descending ? " descending" : " ascending");
+        }
+    }
+}
+
+TEST(RecordSorter, Issue9_TiesKeepThePreviousOrderAndMixedKeysRefuse)
+{
+    auto records = std::make_shared<tk::List>();
+    for (int i = 0; i < 6; ++i) {
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { "same", i % 2, 0 })));
+    }
+    const std::vector<std::uint32_t> previous = { 5, 3, 1, 4, 2, 0 };
+    EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, "Text", false), previous);
+    EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, "Number", true),
+        (std::vector<std::uint32_t> { 5, 3, 1, 4, 2, 0 }));
+    EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, "Number", false),
+        (std::vector<std::uint32_t> { 4, 2, 0, 5, 3, 1 }));
+
+    // Text beside numbers, and keys that are lists, do not compare; nothing beside either
+    // still sorts first.
+    auto mixed = std::make_shared<tk::List>(
+        std::vector<tk::Value> { tk::Value(std::make_shared<CountedRecord>("b")),
+            tk::Value(std::make_shared<NumberKey>()) });
+    EXPECT_THROW(grid::RecordSorter::Sort(*mixed, {}, "Key", false), tk::ArgumentError);
+    auto lists = std::make_shared<tk::List>(std::vector<tk::Value> {
+        tk::Value(MakePerson("Ann", 1)), tk::Value(MakePerson("Bob", 2)) });
+    EXPECT_THROW(grid::RecordSorter::Sort(*lists, {}, "Scores", false), tk::ArgumentError);
+    auto partly = std::make_shared<tk::List>(
+        std::vector<tk::Value> { tk::Value(std::make_shared<NumberKey>(NumberKey { 4 })),
+            tk::Value(std::make_shared<Sample>()),
+            tk::Value(std::make_shared<NumberKey>(NumberKey { 2 })) });
+    EXPECT_EQ(grid::RecordSorter::Sort(*partly, {}, "Key", false),
+        (std::vector<std::uint32_t> { 1, 2, 0 }));
+    EXPECT_EQ(grid::RecordSorter::Sort(*partly, {}, "Key", true),
+        (std::vector<std::uint32_t> { 0, 2, 1 }));
+}
+
+TEST_F(RecordGridDataPath, Issue9_TwoGridsKeepTheirOwnRowsAndCellPools)
+{
+    auto page = std::make_shared<tk::StackLayout>();
+    std::shared_ptr<RecordGrid> grids[2];
+    for (auto& grid : grids) {
+        grid = std::make_shared<RecordGrid>();
+        grid->SetColumns(PersonColumns());
+        grid->SetRecordSource(tk::Value(People(500)));
+        grid->SetHeightRequest(200);
+        page->Children().Add(tk::Value(grid));
+    }
+    LayOut(*page, 400, 400);
+    EXPECT_NE(grids[0]->RecordList()->ItemTemplate(), grids[1]->RecordList()->ItemTemplate());
+    for (auto& grid : grids) {
+        auto& list = *grid->RecordList();
+        ASSERT_FALSE(list.RealisedRows().empty());
+        std::set<const tk::Cell*> cells;
+        for (int page = 0; page < 30; ++page) {
+            list.ScrollTo(list.ActualRowHeight() * page * 3);
+            for (const auto& row : list.RealisedRows()) {
+                cells.insert(row.Cell.get());
+                EXPECT_EQ(dynamic_cast<grid::GridRowCell&>(*row.Cell).OwnerGrid(), grid.get());
+            }
+        }
+        // Scrolling reuses the grid's own pooled cells: no more cells than one screen and
+        // the pool hold.
+        EXPECT_LE(cells.size(), list.RealisedRows().size() + 2 * tk::ListView::Overscan + 1);
+    }
+}
+
+TEST_F(RecordGridDataPath, Issue9_RestyleRepaintsWithoutReadingKeysOrNewRows)
+{
+    auto records = std::make_shared<tk::ObservableCollection>();
+    for (int i = 0; i < 300; ++i) {
+        records->Add(tk::Value(std::make_shared<CountedRecord>("k" + std::to_string(i % 17))));
+    }
+    auto grid = std::make_shared<RecordGrid>();
+    auto columns = std::make_shared<grid::ColumnList>();
+    columns->Add(tk::Value(MakeColumn("Key", "Key")));
+    grid->SetColumns(columns);
+    grid->SetRecordSource(tk::Value(records));
+    CountedRecord::reads = 0;
+    grid->SetSortState(std::make_shared<SortSpec>(0, SortOrder::Descending));
+    EXPECT_GE(CountedRecord::reads, 300) << "a sort reads every key";
+    LayOut(*grid);
+    auto shown = grid->InternalRecords();
+    auto firstCell = grid->RecordList()->RealisedCell(0);
+
+    CountedRecord::reads = 0;
+    grid->SetRowBackgroundColors(std::make_shared<grid::RowColorPalette>(
+        std::initializer_list<tk::Color> { tk::Color::Silver, tk::Color::White }));
+    grid->SetRowTextColors(std::make_shared<grid::RowColorPalette>(
+        std::initializer_list<tk::Color> { tk::Color::LightGray }));
+    grid->SetLineColor(tk::Color::Black);
+    grid->SetLineThickness(tk::Thickness(3));
+    grid->SetSelectedRowColor(tk::Color::SlateGray);
+    grid->SetHeaderFillColor(tk::Color::Gray);
+    EXPECT_EQ(CountedRecord::reads, 0) << "no sort and no row bound again";
+    EXPECT_EQ(grid->InternalRecords(), shown);
+    EXPECT_EQ(grid->RecordList()->RealisedCell(0), firstCell);
+    EXPECT_EQ(Row(*grid, 0).RowBackground(), tk::Color::Silver);
+    EXPECT_EQ(Row(*grid, 1).RowBackground(), tk::Color::White);
+    EXPECT_EQ(Row(*grid, 1).RowTextColor(), tk::Color::LightGray);
+    EXPECT_EQ(Row(*grid, 1).RowLayout()->BackgroundColor(), tk::Color::Black);
+
+    // Cells waiting in the pool catch up when they show a row again.
+    auto& list = *grid->RecordList();
+    list.ScrollTo(list.ActualRowHeight() * 100);
+    EXPECT_EQ(Row(*grid, 101).RowLayout()->BackgroundColor(), tk::Color::Black);
+    EXPECT_EQ(Row(*grid, 101).RowLayout()->Padding(), tk::Thickness(3));
+    EXPECT_EQ(Row(*grid, 101).RowBackground(), tk::Color::White);
+}
+
+TEST_F(RecordGridDataPath, Issue9_LiveChangesWhileSortedMatchAFullStableSort)
+{
+    using Change = std::function<void(tk::ObservableCollection&)>;
+    struct Case {
+        const char* Name;
+        Change Apply;
+    };
+    auto person
+        = [](const char* name, std::int32_t age) { return tk::Value(MakePerson(name, age)); };
+    const std::vector<Case> cases = {
+        { "add at the end", [&](auto& c) { c.Add(person("A1", 2)); } },
+        { "insert first, equal key", [&](auto& c) { c.Insert(0, person("I0", 1)); } },
+        { "insert in the middle", [&](auto& c) { c.Insert(7, person("I7", 3)); } },
+        { "insert a new smallest", [&](auto& c) { c.Insert(3, person("I3", -1)); } },
+        { "remove the first", [&](auto& c) { c.RemoveAt(0); } },
+        { "remove in the middle", [&](auto& c) { c.RemoveAt(5); } },
+        { "remove the last", [&](auto& c) { c.RemoveAt(c.Count() - 1); } },
+        { "replace with an equal key", [&](auto& c) { c.Set(4, person("R4", 2)); } },
+        { "replace with a new largest", [&](auto& c) { c.Set(2, person("R2", 9)); } },
+        { "move forward", [&](auto& c) { c.Move(1, 8); } },
+        { "move back", [&](auto& c) { c.Move(9, 0); } },
+        { "add a record whose key is nothing",
+            [&](auto& c) {
+                auto nameless = MakePerson("", 2);
+                nameless->Name.reset();
+                c.Add(tk::Value(nameless));
+            } },
+        { "insert the same record twice",
+            [&](auto& c) {
+                c.Insert(2, c.ItemAt(6));
+                c.Add(c.ItemAt(6));
+            } },
+    };
+    for (std::int32_t column : { 0, 1 }) {
+        for (bool descending : { false, true }) {
+            auto grid = std::make_shared<RecordGrid>();
+            grid->SetColumns(PersonColumns());
+            auto records = People(12);
+            grid->SetRecordSource(tk::Value(records));
+            grid->SetSortState(std::make_shared<SortSpec>(
+                column, descending ? SortOrder::Descending : SortOrder::Ascending));
+            LayOut(*grid);
+            const char* path = column == 0 ? "Name" : "Age";
+            for (const auto& change : cases) {
+                change.Apply(*records);
+                std::vector<tk::Value> keys;
+                for (const auto& record : records->Items()) {
+                    keys.push_back(
+                        tk::Value(record).Type()->FindProperty(path)->Get(record.Instance()));
+                }
+                std::vector<std::string> expected;
+                for (std::uint32_t position : ReferenceOrder(keys, descending)) {
+                    expected.push_back(
+                        records->ItemAt(position).As<std::shared_ptr<Person>>()->Name.value_or(""));
+                }
+                ASSERT_EQ(Names(*grid), expected)
+                    << change.Name << ", column " << column << (descending ? " desc" : " asc");
+                EXPECT_TRUE(ListShowsInternalRecords(*grid)) << change.Name;
+                auto& shownRow = Row(*grid, 1);
+                EXPECT_TRUE(shownRow.RowItem().SameObject(grid->InternalRecords()->ItemAt(1)))
+                    << change.Name;
+                EXPECT_EQ(shownRow.RowIndex(), 1);
+            }
+        }
+    }
+}
+
+TEST_F(RecordGridDataPath, Issue9_ANewSourceIsShownWithoutACopyOrNewCells)
+{
+    auto grid = std::make_shared<RecordGrid>();
+    grid->SetColumns(PersonColumns());
+    auto first = People(50);
+    grid->SetRecordSource(tk::Value(first));
+    LayOut(*grid);
+    auto cell = grid->RecordList()->RealisedCell(0);
+    EXPECT_EQ(grid->Rows()->Records().get(), first.get()) << "the page's list, not a copy";
+
+    auto second = People(60);
+    grid->SetRecordSource(tk::Value(second));
+    EXPECT_EQ(grid->Rows()->Records().get(), second.get());
+    EXPECT_EQ(grid->RecordList()->RealisedCell(0), cell) << "the shown cells are bound again";
+    EXPECT_TRUE(Row(*grid, 0).RowItem().SameObject(second->ItemAt(0)));
+    EXPECT_EQ(CellLabel(Row(*grid, 0), 0).Text(), "P0");
+    // InternalRecords stays the grid's own list, so changing it does not touch the page's.
+    EXPECT_NE(grid->InternalRecords().get(), static_cast<tk::List*>(second.get()));
+    EXPECT_EQ(grid->InternalRecords()->Count(), 60U);
+}
