@@ -152,44 +152,53 @@ TEST_F(ControlLooksTest, Issue11_PlaceholdersStandOutAtLeast3To1)
 
 TEST_F(ControlLooksTest, Issue11_TextCutByItsCellEndsInAnEllipsisAtTheCellsEdge)
 {
-    // A label laid out wider than the cell around it, as a row lays out a long value.
+    // Labels laid out wider than the cell around them, as a row lays out a long value: one that
+    // truncates, and one that wraps at words (as grid cells do) in a cell one line high.
     const QString text = QStringLiteral("DD0007025550 DD0190489135");
-    auto cell = std::make_shared<Canvas>();
-    auto label = std::make_shared<Label>();
-    label->SetText(text.toStdString());
-    label->SetFontSize(14);
-    label->SetLineBreakMode(LineBreakMode::TailTruncation);
-    cell->Add(label, { 0, 0, 300, 24 });
-    canvas->Add(cell, { 10, 10, 80, 24 });
+    const LineBreakMode modes[] = { LineBreakMode::TailTruncation, LineBreakMode::WordWrap };
+    std::vector<std::shared_ptr<Label>> labels;
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+        auto cell = std::make_shared<Canvas>();
+        auto label = std::make_shared<Label>();
+        label->SetText(text.toStdString());
+        label->SetFontSize(14);
+        label->SetLineBreakMode(modes[i]);
+        cell->Add(label, { 0, 0, 300, 24 });
+        canvas->Add(cell, { 10, 10 + 40 * double(i), 80, 24 });
+        labels.push_back(label);
+    }
     Show();
-    QWidget* widget = WidgetOf(*label);
-    ASSERT_NE(widget, nullptr);
-    QImage shot = Window().grab().toImage().copy(10, 10, 80, 24);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "tail truncation" : "word wrap");
+        QWidget* widget = WidgetOf(*labels[i]);
+        ASSERT_NE(widget, nullptr);
+        QImage shot = Window().grab().toImage().copy(10, 10 + 40 * int(i), 80, 24);
 
-    // What the cell should show, drawn the same way: the text elided to the cell's width.
-    auto drawn = [&](const QString& shown) {
-        QImage picture(shot.size(), shot.format());
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(widget->font());
-        painter.setPen(Qt::black);
-        painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignTop, shown);
-        return picture;
-    };
-    auto differing = [&](const QImage& expected) {
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                count += ContrastRatio(shot.pixelColor(x, y), expected.pixelColor(x, y)) > 1.5;
+        // What the cell should show, drawn the same way: the text elided to the cell's width.
+        auto drawn = [&](const QString& shown) {
+            QImage picture(shot.size(), shot.format());
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(widget->font());
+            painter.setPen(Qt::black);
+            painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignTop, shown);
+            return picture;
+        };
+        auto differing = [&](const QImage& expected) {
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    count += ContrastRatio(shot.pixelColor(x, y), expected.pixelColor(x, y)) > 1.5;
+                }
             }
-        }
-        return count;
-    };
-    QString elided = widget->fontMetrics().elidedText(text, Qt::ElideRight, 80);
-    ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
-    EXPECT_LE(differing(drawn(elided)), 8) << "the cell shows the text with its ellipsis";
-    EXPECT_GT(differing(drawn(text)), 20) << "the text merely cut off would look different";
+            return count;
+        };
+        QString elided = widget->fontMetrics().elidedText(text, Qt::ElideRight, 80);
+        ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+        EXPECT_LE(differing(drawn(elided)), 8) << "the cell shows the text with its ellipsis";
+        EXPECT_GT(differing(drawn(text)), 20) << "the text merely cut off would look different";
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "toolkit/qt/LabelRenderer.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "toolkit/Span.h"
 #include "toolkit/qt/Conversions.h"
@@ -90,6 +93,12 @@ protected:
         switch (mode_) {
         case LineBreakMode::WordWrap:
             flags |= Qt::TextWordWrap;
+            if (!Fits(box, flags)) {
+                // Too long for its cell: the lines that fit, the last ending in an ellipsis.
+                box = ShownPart();
+                shown = WrappedAndElided(box);
+                flags &= ~Qt::TextWordWrap;
+            }
             break;
         case LineBreakMode::CharacterWrap:
             flags |= Qt::TextWrapAnywhere;
@@ -113,6 +122,42 @@ protected:
     }
 
 private:
+    bool Fits(const QRect& box, int flags) const
+    {
+        QRect needed = fontMetrics().boundingRect(box, flags, text_);
+        QRect shown = ShownPart();
+        return needed.width() <= shown.width() && needed.height() <= box.height();
+    }
+
+    /// The text wrapped at word boundaries into the lines `box` holds, the last one elided.
+    QString WrappedAndElided(const QRect& box) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int lineCount = std::max(1, box.height() / std::max(1, metrics.lineSpacing()));
+        QTextLayout layout(text_, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            const bool last = lines.size() + 1 == lineCount;
+            QString part = last ? text_.mid(line.textStart())
+                                : text_.mid(line.textStart(), line.textLength());
+            part = part.simplified();
+            if (last || line.naturalTextWidth() > box.width()) {
+                part = metrics.elidedText(part, Qt::ElideRight, box.width());
+            }
+            lines.push_back(part);
+            if (last) {
+                break;
+            }
+        }
+        layout.endLayout();
+        return lines.join(QChar('\n'));
+    }
+
     /// The part of the label its parent shows: a label laid out wider than its cell is cut
     /// by the cell, so a truncated text ends, with its ellipsis, where the cell ends.
     QRect ShownPart() const
