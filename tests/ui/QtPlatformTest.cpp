@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "toolkit/ImageSource.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
+#include "toolkit/views/Entry.h"
 
 namespace tk::qt::test {
 namespace {
@@ -195,6 +197,43 @@ TEST_F(QtPlatformTest, Issue11_AlertsSitCentredInsideTheWindowAndDrawTheirOwnTit
         QTest::mouseClick(alert.buttons()[0], Qt::LeftButton);
         EXPECT_TRUE(WaitFor([&] { return Alerts().empty(); }));
     }
+}
+
+TEST_F(QtPlatformTest, Issue11_DismissedAlertsGiveTheKeyboardBackToTheControlThatHadIt)
+{
+    // The focus starts on the last of three inputs, so landing on the first one by chance fails.
+    auto canvas = std::make_shared<Canvas>();
+    std::vector<std::shared_ptr<Entry>> entries;
+    for (int i = 0; i < 3; ++i) {
+        entries.push_back(std::make_shared<Entry>());
+        canvas->Add(entries.back(), { 10, 10 + 50.0 * i, 200, 32 });
+    }
+    Window().SetRoot(canvas);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Window().WidgetFor(*entries.back())->setFocus(Qt::OtherFocusReason);
+    QPointer<QWidget> before = QApplication::focusWidget();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(Window().WidgetFor(*entries.back())->isAncestorOf(before)
+        || Window().WidgetFor(*entries.back()) == before);
+
+    Qt().ShowAlert("Stop notes", "Gate locked", "OK");
+    ASSERT_EQ(Alerts().size(), 1u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return Alerts().empty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), before) << "one alert";
+
+    // An alert over an alert: the keyboard goes to the one below, then back to the input.
+    Qt().ShowAlert("First", "Below", "OK");
+    Qt().ShowAlert("Second", "Above", "OK");
+    ASSERT_EQ(Alerts().size(), 2u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return Alerts().size() == 1u; }));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(Alerts()[0]->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return Alerts().empty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), before) << "two alerts";
 }
 
 TEST_F(QtPlatformTest, ClickOnAViewIsATapOnTheInnermostViewThatListens)

@@ -28,6 +28,8 @@ QFont TitleFont(const QFont& base)
 AlertBox* AlertBox::Open(
     QWidget& window, const QString& title, const QString& message, const QString& cancel)
 {
+    // Taken first: making the box's default button already moves the keyboard onto it.
+    QPointer<QWidget> returnFocus = ReturnFocus();
     auto* veil = new QWidget(&window);
     veil->setObjectName(QStringLiteral("tkAlertVeil"));
     QPalette dimmed = veil->palette();
@@ -42,7 +44,7 @@ AlertBox* AlertBox::Open(
     box->setEscapeButton(button);
     // The veil goes with its box, whichever way the box is dismissed.
     connect(box, &QObject::destroyed, veil, &QObject::deleteLater);
-    box->returnFocus_ = ReturnFocus();
+    box->returnFocus_ = returnFocus;
     connect(box, &QDialog::finished, box, &AlertBox::HandBackFocus);
     veil->show();
     veil->raise();
