@@ -15,7 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/toolkit/qt/UiFixture.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/GestureRecognizer.h"
 #include "toolkit/ImageSource.h"

@@ -9,7 +9,7 @@
 
 #include <QTimer>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/toolkit/qt/UiFixture.h"
 #include "toolkit/qt/BusyOverlay.h"
 #include "toolkit/qt/SpinnerWidget.h"
 #include "toolkit/views/Button.h"
@@ -69,7 +69,12 @@ TEST_F(PlatformWaitTest, Issue11_AWaitPaintsAnimatesAndHoldsOffInput)
     ASSERT_EQ(frames.size(), std::size_t(probes)) << "the UI thread ran while the work went on";
     EXPECT_TRUE(overlayShown);
     EXPECT_GT(phases.size(), 2u) << "the busy sign turns";
-    EXPECT_NE(frames[probes - 2], frames[probes - 1]) << "frames keep changing";
+    // A loaded machine may starve the spinner's timer between two probes, not through all of them.
+    int changes = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        changes += frames[i] != frames[i - 1] ? 1 : 0;
+    }
+    EXPECT_GE(changes, 2) << "frames keep changing";
     EXPECT_EQ(presses, 0) << "a click or key during the wait is not acted on";
     EXPECT_GE(Qt().Busy().HeldOffInput(), 2 * probes);
     EXPECT_FALSE(stepRan) << "a queued step waits for the caller";

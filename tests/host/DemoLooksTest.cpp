@@ -16,7 +16,7 @@
 #include "grid/RecordGrid.h"
 #include "host/AppDelegate.h"
 #include "tests/service/RunningService.h"
-#include "tests/ui/ContrastRatio.h"
+#include "tests/toolkit/qt/ContrastRatio.h"
 #include "toolkit/qt/InputLook.h"
 #include "toolkit/qt/QtPlatform.h"
 

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/toolkit/qt/UiFixture.h"
 #include "toolkit/Binding.h"
 #include "toolkit/Command.h"
 #include "toolkit/List.h"

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "tests/ui/ContrastRatio.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/toolkit/qt/ContrastRatio.h"
+#include "tests/toolkit/qt/UiFixture.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/qt/InputLook.h"
 #include "toolkit/views/Entry.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/toolkit/qt/UiFixture.h"
 #include <QBuffer>
 
 #include "toolkit/Command.h"
