@@ -8,15 +8,13 @@
 #include "app/QueryState.h"
 #include "app/ServiceAddress.h"
 #include "tests/app/FixtureServer.h"
+#include "tests/app/LoopbackListener.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 #include <chrono>
 #include <functional>
-#include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,21 +44,11 @@ class FullListener {
 public:
     FullListener()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || listen(listener_, 0) != 0
-            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        port_ = ntohs(address.sin_port);
         for (int i = 0; i < 4; ++i) {
             const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             // Non-blocking: the connection completes, or waits in the queue, on its own.
-            static_cast<void>(connect(filler, reinterpret_cast<sockaddr*>(&address), length));
+            static_cast<void>(
+                connect(filler, listener_.Address(), testing::LoopbackListener::AddressLength));
             fillers_.push_back(filler);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -70,16 +58,14 @@ public:
         for (int filler : fillers_) {
             close(filler);
         }
-        close(listener_);
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
 
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string BaseUrl() const { return listener_.BaseUrl(); }
 
 private:
-    int listener_ = -1;
-    int port_ = 0;
+    testing::LoopbackListener listener_ { 0 };
     std::vector<int> fillers_;
 };
 

@@ -14,7 +14,7 @@
 #include "app/ResultsPage.h"
 #include "app/ResultsViewModel.h"
 #include "grid/RecordGrid.h"
-#include "host/AppDelegate.h"
+#include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
 #include "tests/toolkit/qt/ContrastRatio.h"
 #include "toolkit/qt/InputLook.h"
@@ -27,30 +27,25 @@ using demo::AppTexts;
 using tk::qt::test::ContrastRatio;
 using tk::qt::test::StrongestInk;
 
-class DemoLooksTest : public ::testing::Test {
+class DemoLooksTest : public DemoFixture {
 protected:
+    DemoLooksTest()
+        : DemoFixture(QStringLiteral("DemoLooks"))
+    {
+    }
     void SetUp() override
     {
         service_.Start();
-        ASSERT_TRUE(delegate_.FinishedLaunching(
-            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        ASSERT_NO_FATAL_FAILURE(LaunchShown());
     }
     void TearDown() override
     {
         for (auto* alert : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
             delete alert;
         }
-        if (auto* application = tk::Application::Current()) {
-            application->SetMainPage(nullptr);
-        }
-        tk::Platform::Set(nullptr);
+        DemoFixture::TearDown();
     }
 
-    tk::qt::MainWindow& Window()
-    {
-        return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
-    }
     /// Where a view's widget sits in the window.
     QRect WindowRect(const tk::VisualElement& view)
     {
@@ -78,28 +73,7 @@ protected:
         Settle();
         return results;
     }
-    /// Saves the window as `name`.png in the folder RGK_UI_SCREENSHOTS names, if any.
-    void Snapshot(const QString& name)
-    {
-        if (auto folder = qEnvironmentVariable("RGK_UI_SCREENSHOTS"); !folder.isEmpty()) {
-            Window().grab().save(QStringLiteral("%1/DemoLooks.%2.png").arg(folder, name));
-        }
-    }
-    static grid::RecordGrid* FindGrid(tk::Element& root)
-    {
-        if (auto* found = dynamic_cast<grid::RecordGrid*>(&root)) {
-            return found;
-        }
-        for (const auto& child : root.LogicalChildren()) {
-            if (auto* found = FindGrid(*child)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     demo::testing::RunningService service_;
-    AppDelegate delegate_;
 };
 
 TEST_F(DemoLooksTest, Issue11_ALongRouteLeavesTheStateAndStopInTheSmallestWindow)
@@ -158,7 +132,7 @@ TEST_F(DemoLooksTest, Issue11_TheFilterSwitchGreysTheStateAndStopItTurnsOff)
 TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
 {
     auto results = OpenResults("MAN104");
-    grid::RecordGrid* grid = FindGrid(*results);
+    grid::RecordGrid* grid = Find<grid::RecordGrid>(*results);
     ASSERT_NE(grid, nullptr);
     ASSERT_GT(grid->InternalRecords() ? grid->InternalRecords()->Count() : 0u, 0u);
     auto column = grid->Columns()->At(0);
@@ -180,7 +154,7 @@ TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
 TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)
 {
     auto results = OpenResults("MAN999");
-    grid::RecordGrid* grid = FindGrid(*results);
+    grid::RecordGrid* grid = Find<grid::RecordGrid>(*results);
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->EmptyViewHost()->IsVisible());
     auto* message = dynamic_cast<tk::Label*>(grid->EmptyViewHost()->Content().get());

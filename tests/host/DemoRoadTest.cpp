@@ -12,9 +12,8 @@
 #include "app/QueryPage.h"
 #include "app/ResultsPage.h"
 #include "app/SignInPage.h"
-#include "host/AppDelegate.h"
+#include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
-#include "toolkit/application/NavigationPage.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/ListViewRenderer.h"
 #include "toolkit/qt/QtPlatform.h"
@@ -25,63 +24,18 @@ namespace {
 
 using demo::AppTexts;
 
-class DemoRoadTest : public ::testing::Test {
+class DemoRoadTest : public DemoFixture {
 protected:
+    DemoRoadTest()
+        : DemoFixture(QStringLiteral("DemoRoad"))
+    {
+    }
     void SetUp() override
     {
         service_.Start();
-        ASSERT_TRUE(delegate_.FinishedLaunching(
-            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
-    }
-    void TearDown() override
-    {
-        if (auto* application = tk::Application::Current()) {
-            application->SetMainPage(nullptr);
-        }
-        tk::Platform::Set(nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchShown());
     }
 
-    tk::qt::MainWindow& Window()
-    {
-        return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
-    }
-    /// The page on screen (the top of a navigation page).
-    tk::Page* Shown()
-    {
-        auto page = tk::Application::Current()->MainPage();
-        if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
-            return navigation->CurrentPage().get();
-        }
-        return page.get();
-    }
-    template <class PageType> PageType* WaitForPage(int milliseconds = 10000)
-    {
-        // Null when the page did not come in time; the caller asserts on it.
-        static_cast<void>(QTest::qWaitFor(
-            [&] { return dynamic_cast<PageType*>(Shown()) != nullptr; }, milliseconds));
-        return dynamic_cast<PageType*>(Shown());
-    }
-    /// The visible push button with this caption.
-    QPushButton* Button(std::string_view caption)
-    {
-        for (auto* button : Window().findChildren<QPushButton*>()) {
-            if (button->isVisible() && button->text() == QString::fromUtf8(caption)) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-    std::vector<QMessageBox*> Alerts()
-    {
-        std::vector<QMessageBox*> open;
-        for (auto* box : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
-            if (box->isVisible()) {
-                open.push_back(box);
-            }
-        }
-        return open;
-    }
     /// Presses the button of every open alert, as the user dismisses them.
     void DismissAlerts()
     {
@@ -90,33 +44,13 @@ protected:
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return Alerts().empty(); }, 2000));
     }
-    /// Saves the window as `name`.png in the folder RGK_UI_SCREENSHOTS names, if any.
-    void Snapshot(const QString& name)
-    {
-        if (auto folder = qEnvironmentVariable("RGK_UI_SCREENSHOTS"); !folder.isEmpty()) {
-            Window().grab().save(QStringLiteral("%1/DemoRoad.%2.png").arg(folder, name));
-        }
-    }
     QString TextOf(const tk::VisualElement& view)
     {
         QWidget* widget = Window().WidgetFor(view);
         return widget ? widget->accessibleName() : QString();
     }
-    static tk::ListView* FindList(tk::Element& root)
-    {
-        if (auto* list = dynamic_cast<tk::ListView*>(&root)) {
-            return list;
-        }
-        for (const auto& child : root.LogicalChildren()) {
-            if (auto* found = FindList(*child)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
 
     demo::testing::RunningService service_;
-    AppDelegate delegate_;
 };
 
 TEST_F(DemoRoadTest, SignInQuerySelectRefreshAndSignOut)
@@ -168,7 +102,7 @@ TEST_F(DemoRoadTest, SignInQuerySelectRefreshAndSignOut)
     DismissAlerts();
     EXPECT_TRUE(TextOf(results->GreetingLabel()).contains("Priya Natarajan"))
         << TextOf(results->GreetingLabel()).toStdString();
-    tk::ListView* body = FindList(*results);
+    tk::ListView* body = Find<tk::ListView>(*results);
     ASSERT_NE(body, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().RendererFor(*body) != nullptr; }));
     auto* renderer = static_cast<tk::qt::ListViewRenderer*>(Window().RendererFor(*body));

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +24,8 @@
 #include "app/ServiceAddress.h"
 #include "app/SignInPage.h"
 #include "app/SignInState.h"
-#include "host/AppDelegate.h"
-#include "toolkit/application/NavigationPage.h"
+#include "tests/app/LoopbackListener.h"
+#include "tests/host/DemoFixture.h"
 #include "toolkit/qt/BusyOverlay.h"
 #include "toolkit/qt/QtPlatform.h"
 #include "toolkit/qt/SpinnerWidget.h"
@@ -42,22 +40,12 @@ class StallingServer {
 public:
     StallingServer()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || listen(listener_, 16) != 0
-            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] {
             while (!stop_) {
-                pollfd ready { listener_, POLLIN, 0 };
+                pollfd ready { listener_.Socket(), POLLIN, 0 };
                 if (poll(&ready, 1, 20) > 0) {
-                    if (int connection = accept(listener_, nullptr, nullptr); connection >= 0) {
+                    if (int connection = accept(listener_.Socket(), nullptr, nullptr);
+                        connection >= 0) {
                         held_.push_back(connection);
                         ++connections_;
                     }
@@ -72,73 +60,38 @@ public:
         for (int connection : held_) {
             close(connection);
         }
-        close(listener_);
     }
     StallingServer(const StallingServer&) = delete;
     StallingServer& operator=(const StallingServer&) = delete;
 
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string BaseUrl() const { return listener_.BaseUrl(); }
     int Connections() const { return connections_; }
 
 private:
-    int listener_ = -1;
-    int port_ = 0;
+    demo::testing::LoopbackListener listener_ { 16 };
     std::atomic<bool> stop_ = false;
     std::atomic<int> connections_ = 0;
     std::vector<int> held_;
     std::thread acceptor_;
 };
 
-class ExchangeWaitTest : public ::testing::Test {
+class ExchangeWaitTest : public DemoFixture {
 protected:
     void SetUp() override
     {
         demo::ServiceAddress::Set(server_.BaseUrl());
         demo::DataService::SetLimits(
             { std::chrono::milliseconds(1000), std::chrono::milliseconds(1200) });
-        ASSERT_TRUE(delegate_.FinishedLaunching(
-            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        ASSERT_NO_FATAL_FAILURE(LaunchShown());
     }
     void TearDown() override
     {
-        if (auto* application = tk::Application::Current()) {
-            application->SetMainPage(nullptr);
-        }
-        tk::Platform::Set(nullptr);
+        DemoFixture::TearDown();
         demo::DataService::SetLimits({});
         demo::ServiceAddress::Set("");
     }
 
     tk::qt::QtPlatform& Qt() { return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()); }
-    tk::qt::MainWindow& Window() { return Qt().Window(); }
-    tk::Page* Shown()
-    {
-        auto page = tk::Application::Current()->MainPage();
-        if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
-            return navigation->CurrentPage().get();
-        }
-        return page.get();
-    }
-    QPushButton* Button(std::string_view caption)
-    {
-        for (auto* button : Window().findChildren<QPushButton*>()) {
-            if (button->isVisible() && button->text() == QString::fromUtf8(caption)) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-    std::vector<QMessageBox*> Alerts()
-    {
-        std::vector<QMessageBox*> open;
-        for (auto* box : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
-            if (box->isVisible()) {
-                open.push_back(box);
-            }
-        }
-        return open;
-    }
 
     /// While the probe runs (every 100 ms, inside the waits), it grabs a frame, notes the busy
     /// sign, and clicks `target` and types into `typing`, as an impatient person would.
@@ -175,7 +128,6 @@ protected:
     }
 
     StallingServer server_;
-    AppDelegate delegate_;
 };
 
 TEST_F(ExchangeWaitTest, Issue11_SignInAgainstAStalledServiceKeepsTheWindowAlive)

@@ -19,9 +19,8 @@
 #include "app/ResultsPage.h"
 #include "app/SignInPage.h"
 #include "grid/RecordGrid.h"
-#include "host/AppDelegate.h"
+#include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
-#include "toolkit/application/NavigationPage.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/FocusRing.h"
 #include "toolkit/qt/ListViewRenderer.h"
@@ -58,53 +57,22 @@ void Collect(QAccessibleInterface* node, std::vector<Node>& into, int depth = 0,
     }
 }
 
-class KeyboardRoadTest : public ::testing::Test {
+class KeyboardRoadTest : public DemoFixture {
 protected:
     void SetUp() override
     {
         service_.Start();
-        ASSERT_TRUE(delegate_.FinishedLaunching(
-            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        ASSERT_NO_FATAL_FAILURE(LaunchShown());
         Window().activateWindow();
         QApplication::setActiveWindow(&Window());
     }
-    void TearDown() override
-    {
-        if (auto* application = tk::Application::Current()) {
-            application->SetMainPage(nullptr);
-        }
-        tk::Platform::Set(nullptr);
-    }
 
-    tk::qt::MainWindow& Window()
-    {
-        return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
-    }
-    tk::Page* Shown()
-    {
-        auto page = tk::Application::Current()->MainPage();
-        if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
-            return navigation->CurrentPage().get();
-        }
-        return page.get();
-    }
+    /// The page, once it is on screen and has had a moment to place the focus.
     template <class PageType> PageType* WaitForPage(int milliseconds = 10000)
     {
-        static_cast<void>(QTest::qWaitFor(
-            [&] { return dynamic_cast<PageType*>(Shown()) != nullptr; }, milliseconds));
+        static_cast<void>(DemoFixture::WaitForPage<PageType>(milliseconds));
         QTest::qWait(50);
         return dynamic_cast<PageType*>(Shown());
-    }
-    std::vector<QMessageBox*> Alerts()
-    {
-        std::vector<QMessageBox*> open;
-        for (auto* box : Window().findChildren<QMessageBox*>(QStringLiteral("tkAlert"))) {
-            if (box->isVisible()) {
-                open.push_back(box);
-            }
-        }
-        return open;
     }
     /// Closes every open alert with Escape, as a keyboard user does.
     void EscapeAlerts()
@@ -123,18 +91,6 @@ protected:
         QTest::keyClick(target, Qt::Key(key));
     }
     QWidget* WidgetOf(const std::shared_ptr<tk::View>& view) { return Window().WidgetFor(*view); }
-    static tk::ListView* FindList(tk::Element& root)
-    {
-        if (auto* list = dynamic_cast<tk::ListView*>(&root)) {
-            return list;
-        }
-        for (const auto& child : root.LogicalChildren()) {
-            if (auto* found = FindList(*child)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     std::vector<Node> Tree()
     {
         std::vector<Node> nodes;
@@ -148,7 +104,6 @@ protected:
     }
 
     demo::testing::RunningService service_;
-    AppDelegate delegate_;
 };
 
 TEST_F(KeyboardRoadTest, Issue11_TheWholeRoadWithKeysOnly)
@@ -203,7 +158,7 @@ TEST_F(KeyboardRoadTest, Issue11_TheWholeRoadWithKeysOnly)
     auto* results = WaitForPage<demo::ResultsPage>();
     ASSERT_NE(results, nullptr);
     EscapeAlerts();
-    auto* body = FindList(*results);
+    auto* body = Find<tk::ListView>(*results);
     ASSERT_NE(body, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return body->ItemCount() > 0; }, 5000));
     auto* recordGrid = dynamic_cast<grid::RecordGrid*>(body->Parent());
@@ -328,7 +283,7 @@ TEST_F(KeyboardRoadTest, Issue11_AssistiveToolsReadEveryControlAndTheGridAsATabl
     auto* results = WaitForPage<demo::ResultsPage>();
     ASSERT_NE(results, nullptr);
     EscapeAlerts();
-    auto* body = FindList(*results);
+    auto* body = Find<tk::ListView>(*results);
     ASSERT_NE(body, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return body->ItemCount() > 0; }, 5000));
     auto* renderer = dynamic_cast<tk::qt::ListViewRenderer*>(Window().RendererFor(*body));

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ServiceAddress.h"
-#include "host/AppDelegate.h"
 #include "host/Tour.h"
+#include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/qt/QtPlatform.h"
@@ -25,24 +25,9 @@
 namespace host::test {
 namespace {
 
-class TourTest : public ::testing::Test {
+class TourTest : public DemoFixture {
 protected:
-    void TearDown() override
-    {
-        if (auto* application = tk::Application::Current()) {
-            application->SetMainPage(nullptr);
-        }
-        tk::Platform::Set(nullptr);
-    }
-
-    void Launch()
-    {
-        ASSERT_TRUE(delegate_.FinishedLaunching(
-            *qobject_cast<tk::qt::QtApplication*>(QCoreApplication::instance()), {}));
-    }
-
     demo::testing::RunningService service_;
-    AppDelegate delegate_;
 };
 
 /// A loopback port that was free a moment ago and has no listener: connections are refused.
