@@ -132,7 +132,7 @@ TEST_F(DemoLooksTest, Issue11_TheFilterSwitchGreysTheStateAndStopItTurnsOff)
 TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
 {
     auto results = OpenResults("MAN104");
-    grid::RecordGrid* grid = Find<grid::RecordGrid>(*results);
+    auto* grid = Find<grid::RecordGrid>(*results);
     ASSERT_NE(grid, nullptr);
     ASSERT_GT(grid->InternalRecords() ? grid->InternalRecords()->Count() : 0u, 0u);
     auto column = grid->Columns()->At(0);
@@ -154,7 +154,7 @@ TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
 TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)
 {
     auto results = OpenResults("MAN999");
-    grid::RecordGrid* grid = Find<grid::RecordGrid>(*results);
+    auto* grid = Find<grid::RecordGrid>(*results);
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->EmptyViewHost()->IsVisible());
     auto* message = dynamic_cast<tk::Label*>(grid->EmptyViewHost()->Content().get());

@@ -102,7 +102,7 @@ TEST_F(DemoRoadTest, SignInQuerySelectRefreshAndSignOut)
     DismissAlerts();
     EXPECT_TRUE(TextOf(results->GreetingLabel()).contains("Priya Natarajan"))
         << TextOf(results->GreetingLabel()).toStdString();
-    tk::ListView* body = Find<tk::ListView>(*results);
+    auto* body = Find<tk::ListView>(*results);
     ASSERT_NE(body, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().RendererFor(*body) != nullptr; }));
     auto* renderer = static_cast<tk::qt::ListViewRenderer*>(Window().RendererFor(*body));
