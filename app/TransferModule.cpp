@@ -1,5 +1,8 @@
 #include "app/TransferModule.h"
 
+#include <string>
+#include <utility>
+
 #include <dlfcn.h>
 
 namespace demo {
@@ -14,12 +17,18 @@ struct LoadedModule {
 
 LoadedModule Load()
 {
-    // Found as any library is: through the program's run path (set by the build), then the
-    // system's library folders. It stays loaded: its pooled connections outlive an exchange.
-    void* module = dlopen(TransferModuleFile, RTLD_NOW | RTLD_LOCAL);
+    // The module where the build put it, else found as any library is (LD_LIBRARY_PATH, the
+    // system's folders). The path is the module's own rather than the program's run path, as a
+    // sanitizer's dlopen would search its runtime's run path instead. It stays loaded: its
+    // pooled connections outlive an exchange.
+    void* module = dlopen(RGK_TRANSFER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reason = dlerror();
-        return { nullptr, reason != nullptr ? reason : TransferModuleFile };
+        std::string problem = reason != nullptr ? reason : RGK_TRANSFER_MODULE_PATH;
+        module = dlopen(TransferModuleFile, RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            return { nullptr, std::move(problem) };
+        }
     }
     auto entry = reinterpret_cast<PerformTransferEntry>(dlsym(module, PerformTransferSymbol));
     if (entry == nullptr) {
