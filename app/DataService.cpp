@@ -5,19 +5,16 @@
 #include "app/QueryState.h"
 #include "app/ServiceAddress.h"
 #include "app/TextReplacer.h"
+#include "app/TransferModule.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/IPlatform.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <strings.h>
-#include <vector>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include <boost/json.hpp>
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 RGK_DECLARE_RESOURCE_MODULE(app);
@@ -40,207 +37,57 @@ ExchangeLimits& CurrentLimits()
     return limits;
 }
 
-// [SECTION] Transfer: runs on a worker thread (tk::Platform::WaitFor) while the UI thread waits.
-
-/// Easy handles kept between exchanges, so their connections stay open; any thread may take
-/// one, and gives it back when its exchange ends.
-class HandlePool {
-public:
-    struct GiveBack {
-        void operator()(CURL* handle) const { Instance().Release(handle); }
-    };
-    using Handle = std::unique_ptr<CURL, GiveBack>;
-
-    static HandlePool& Instance()
-    {
-        static HandlePool pool;
-        return pool;
-    }
-
-    /// A handle with default options, or null when libcurl cannot make one.
-    Handle Acquire()
-    {
-        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!initialised) {
-            return nullptr;
-        }
-        CURL* handle = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                handle = idle_.back().release();
-                idle_.pop_back();
-            }
-        }
-        if (handle == nullptr) {
-            handle = curl_easy_init();
-        } else {
-            curl_easy_reset(handle);
-        }
-        return Handle(handle);
-    }
-
-private:
-    void Release(CURL* handle)
-    {
-        std::lock_guard lock(mutex_);
-        idle_.emplace_back(handle, &curl_easy_cleanup);
-    }
-
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>> idle_;
-};
-
-struct Transfer {
-    std::size_t Limit = 0;
-    bool TooBig = false;
-    bool Connected = false;
-    CURLcode Code = CURLE_OK;
-    long Status = 0;
-    std::string Body;
-    char Detail[CURL_ERROR_SIZE] = {};
-};
-
-void Reserve(std::string& body, std::size_t wanted)
+/// Runs one exchange off the UI thread (tk::Platform::WaitFor) while the caller waits for it
+/// with the window alive; a body means POST with the media type, none GET.
+TransferResult Exchange(const std::string& address, std::optional<std::string_view> body)
 {
-    if (body.capacity() < wanted) {
-        body.reserve(std::max(wanted, body.capacity() * 2));
-    }
-}
-
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
-{
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::size_t length = size * count;
-    if (length > transfer.Limit - transfer.Body.size()) {
-        transfer.TooBig = true;
-        return 0;
-    }
-    // Spare room for the JSON parser's padding, so the answer is read without a copy.
-    Reserve(transfer.Body, transfer.Body.size() + length + JsonRecordReader::Padding);
-    transfer.Body.append(data, length);
-    return length;
-}
-
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
-{
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::string_view line(data, size * count);
-    constexpr std::string_view name = "content-length:";
-    if (line.size() > name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0) {
-        const std::size_t announced
-            = std::strtoull(std::string(line.substr(name.size())).c_str(), nullptr, 10);
-        if (announced <= transfer.Limit) {
-            Reserve(transfer.Body, announced + JsonRecordReader::Padding);
-        }
-    }
-    return size * count;
-}
-
-/// Runs one exchange on the calling thread; a body means POST with the media type, none GET.
-void Perform(const std::string& address, const std::string_view* body, const ExchangeLimits& limits,
-    Transfer& transfer)
-{
-    transfer.Limit = limits.MaxAnswerBytes;
-    HandlePool::Handle handle = HandlePool::Instance().Acquire();
-    CURL* curl = handle.get();
-    if (curl == nullptr) {
-        transfer.Code = CURLE_FAILED_INIT;
-        return;
-    }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        nullptr, &curl_slist_free_all);
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(
-        curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.ConnectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.TotalTimeout.count()));
-    curl_easy_setopt(
-        curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxAnswerBytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.Detail);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    const std::string method(DataService::Method);
-    if (body != nullptr) {
-        const std::string contentType = fmt::format("Content-Type: {}", DataService::MediaType);
-        const std::string accept = fmt::format("Accept: {}", DataService::MediaType);
-        for (const char* header : { contentType.c_str(), accept.c_str(), "Expect:" }) {
-            // On success the extended list holds the old one: ownership moves on to it.
-            curl_slist* extended = curl_slist_append(headers.get(), header);
-            if (extended == nullptr) {
-                transfer.Code = CURLE_OUT_OF_MEMORY;
-                return;
-            }
-            static_cast<void>(headers.release());
-            headers.reset(extended);
-        }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-    } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    }
-    transfer.Code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.Status);
-    curl_off_t connectTime = 0;
-    transfer.Connected = curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK
-        && connectTime > 0;
-    // The handle outlives this exchange; it must not point at this frame's buffers.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-}
-
-/// Runs one exchange off the UI thread; the caller waits for it with the window alive.
-Transfer Exchange(const std::string& address, const std::string_view* body)
-{
-    Transfer transfer;
     const ExchangeLimits limits = CurrentLimits();
-    tk::Platform::WaitFor([&] { Perform(address, body, limits, transfer); });
-    return transfer;
+    TransferRequest request;
+    request.Address = address;
+    request.Method = DataService::Method;
+    request.MediaType = DataService::MediaType;
+    request.Body = body;
+    request.ConnectTimeoutMs = static_cast<long>(limits.ConnectTimeout.count());
+    request.TotalTimeoutMs = static_cast<long>(limits.TotalTimeout.count());
+    request.MaxAnswerBytes = limits.MaxAnswerBytes;
+    request.Padding = JsonRecordReader::Padding;
+    TransferResult result;
+    tk::Platform::WaitFor([&] { result = TransferModule::Perform(request); });
+    return result;
 }
 
-bool Succeeded(const Transfer& transfer)
+bool Succeeded(const TransferResult& result)
 {
-    return transfer.Code == CURLE_OK && transfer.Status >= 200 && transfer.Status < 300;
+    return result.Outcome == TransferOutcome::Completed && result.Status >= 200
+        && result.Status < 300;
 }
 
-std::string CurlDetail(const Transfer& transfer)
-{
-    return transfer.Detail[0] != '\0' ? transfer.Detail : curl_easy_strerror(transfer.Code);
-}
-
-[[noreturn]] void Throw(const std::string& address, const Transfer& transfer)
+[[noreturn]] void Throw(const std::string& address, const TransferResult& result)
 {
     const auto& limits = CurrentLimits();
     const std::string service = ServiceAddress::HostAndPort(address);
-    if (transfer.TooBig || transfer.Code == CURLE_FILESIZE_EXCEEDED) {
+    switch (result.Outcome) {
+    case TransferOutcome::TooLarge:
         throw ExchangeError(ExchangeFailure::TooLarge, service,
             static_cast<std::int64_t>(limits.MaxAnswerBytes),
             fmt::format("{} sent more than {} bytes", address, limits.MaxAnswerBytes));
-    }
-    switch (transfer.Code) {
-    case CURLE_OK:
-        throw ExchangeError(ExchangeFailure::ErrorStatus, service, transfer.Status,
-            fmt::format("{} answered status {}{}{}", address, transfer.Status,
-                transfer.Body.empty() ? "" : ": ", transfer.Body));
-    case CURLE_OPERATION_TIMEDOUT:
-        if (!transfer.Connected) {
+    case TransferOutcome::Completed:
+        throw ExchangeError(ExchangeFailure::ErrorStatus, service, result.Status,
+            fmt::format("{} answered status {}{}{}", address, result.Status,
+                result.Body.empty() ? "" : ": ", result.Body));
+    case TransferOutcome::TimedOut:
+        if (!result.Connected) {
             throw ExchangeError(ExchangeFailure::ConnectTimedOut, service,
-                limits.ConnectTimeout.count(), CurlDetail(transfer));
+                limits.ConnectTimeout.count(), result.Detail);
         }
         throw ExchangeError(
-            ExchangeFailure::TimedOut, service, limits.TotalTimeout.count(), CurlDetail(transfer));
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        throw ExchangeError(ExchangeFailure::Unreachable, service, 0, CurlDetail(transfer));
-    default:
-        throw ExchangeError(ExchangeFailure::Failed, service, 0, CurlDetail(transfer));
+            ExchangeFailure::TimedOut, service, limits.TotalTimeout.count(), result.Detail);
+    case TransferOutcome::Unreachable:
+        throw ExchangeError(ExchangeFailure::Unreachable, service, 0, result.Detail);
+    case TransferOutcome::Failed:
+        break;
     }
+    throw ExchangeError(ExchangeFailure::Failed, service, 0, result.Detail);
 }
 
 /// `text` with every occurrence of `part` removed.
@@ -266,17 +113,17 @@ void DataService::SetLimits(const ExchangeLimits& limits)
 
 std::string DataService::GetText(const std::string& address)
 {
-    Transfer transfer = Exchange(address, nullptr);
-    return Succeeded(transfer) ? std::move(transfer.Body) : std::string();
+    TransferResult result = Exchange(address, std::nullopt);
+    return Succeeded(result) ? std::move(result.Body) : std::string();
 }
 
 std::string DataService::PostText(const std::string& address, std::string_view body)
 {
-    Transfer transfer = Exchange(address, &body);
-    if (!Succeeded(transfer)) {
-        Throw(address, transfer);
+    TransferResult result = Exchange(address, body);
+    if (!Succeeded(result)) {
+        Throw(address, result);
     }
-    return std::move(transfer.Body);
+    return std::move(result.Body);
 }
 
 // [SECTION] Texts

@@ -1,39 +1,40 @@
 #include "app/ServiceAddress.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
 
-#include <curl/curl.h>
+// Boost.URL rather than libcurl's URL parser: the address is checked at start-up, and libcurl is
+// only loaded with the first exchange.
+#include <boost/url/parse.hpp>
 
 namespace demo {
 
 namespace {
 
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-/// A part of the parsed URL, or nothing when it has none.
-std::optional<std::string> Part(CURLU* url, CURLUPart part)
+/// The address parsed as an absolute URL, or nothing when it is none.
+std::optional<boost::urls::url_view> Parse(std::string_view address)
 {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) {
+    auto parsed = boost::urls::parse_absolute_uri(address);
+    if (!parsed) {
         return std::nullopt;
     }
-    std::string value(text);
-    curl_free(text);
-    return value;
+    return *parsed;
 }
 
-/// The address parsed as a URL, or null when it is none.
-UrlHandle Parse(std::string_view address)
+/// The URL's port when it names one within the range a port has.
+std::optional<std::uint16_t> Port(const boost::urls::url_view& url)
 {
-    UrlHandle url(curl_url(), &curl_url_cleanup);
-    if (!url
-        || curl_url_set(
-               url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_NON_SUPPORT_SCHEME)
-            != CURLUE_OK) {
-        return { nullptr, &curl_url_cleanup };
+    const std::string_view text = url.port();
+    std::uint16_t port = 0;
+    if (!url.has_port() || text.empty()) {
+        return std::nullopt;
     }
-    return url;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return port;
 }
 
 // Set on the UI thread at start-up, before any exchange reads it.
@@ -75,37 +76,44 @@ std::optional<std::string> ServiceAddress::Problem(std::string_view address)
     if (address.find("://") == std::string_view::npos) {
         return std::string("it has no scheme").append(example);
     }
-    UrlHandle url = Parse(address);
+    auto url = Parse(address);
     if (!url) {
         return std::string("it is not a web address").append(example);
     }
-    const std::string scheme = Part(url.get(), CURLUPART_SCHEME).value_or("");
+    const std::string scheme(url->scheme());
     if (scheme != "http" && scheme != "https") {
         return "its scheme is " + scheme + ", and only http and https are served";
     }
-    if (Part(url.get(), CURLUPART_HOST).value_or("").empty()) {
+    if (url->encoded_host().empty()) {
         return std::string("it names no host").append(example);
     }
-    if (!Part(url.get(), CURLUPART_PORT)) {
+    if (!url->has_port() || url->port().empty()) {
         return std::string("it names no port").append(example);
+    }
+    if (!Port(*url)) {
+        return std::string("its port is not a port number").append(example);
     }
     return std::nullopt;
 }
 
 std::string ServiceAddress::HostAndPort(std::string_view address)
 {
-    UrlHandle url = Parse(address);
-    if (!url) {
+    auto url = Parse(address);
+    if (!url || url->encoded_host().empty()) {
         return std::string(address);
     }
-    auto host = Part(url.get(), CURLUPART_HOST);
-    char* port = nullptr;
-    if (!host || curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+    std::optional<std::uint16_t> port = Port(*url);
+    if (!port && !url->has_port()) {
+        if (url->scheme_id() == boost::urls::scheme::http) {
+            port = 80;
+        } else if (url->scheme_id() == boost::urls::scheme::https) {
+            port = 443;
+        }
+    }
+    if (!port) {
         return std::string(address);
     }
-    std::string named = *host + ":" + port;
-    curl_free(port);
-    return named;
+    return std::string(url->encoded_host()) + ":" + std::to_string(*port);
 }
 
 } // namespace demo

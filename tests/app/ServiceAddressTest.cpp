@@ -3,6 +3,7 @@
 #include "app/ServiceAddress.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,21 @@ TEST(ServiceAddress, SettingBeatsEnvironmentBeatsDefault)
     setenv(ServiceAddress::EnvironmentVariable, "", 1);
     EXPECT_EQ(ServiceAddress::Get(), ServiceAddress::Default);
     unsetenv(ServiceAddress::EnvironmentVariable);
+}
+
+TEST(ServiceAddress, Issue12_ReportsHostAndPortAsTheExchangeErrorsNameThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "http://127.0.0.1:9001/api/slots", "127.0.0.1:9001" },
+        { "http://[::1]:9002/api", "[::1]:9002" },
+        { "http://localhost/api", "localhost:80" },
+        { "https://localhost/api", "localhost:443" },
+        { "not an address", "not an address" },
+        { "http://127.0.0.1:99999/api", "http://127.0.0.1:99999/api" },
+    };
+    for (const auto& [address, named] : cases) {
+        EXPECT_EQ(ServiceAddress::HostAndPort(address), named) << address;
+    }
 }
 
 } // namespace
