@@ -4,16 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "grid/ColumnList.h"
 #include "grid/RecordPositionIndex.h"
 #include "grid/RecordRows.h"
+#include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
@@ -24,6 +27,7 @@
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/lists/ListView.h"
+#include "toolkit/lists/ListViewCachingStrategy.h"
 #include "toolkit/views/ContentView.h"
 #include "toolkit/views/Grid.h"
 
@@ -72,6 +76,7 @@ public:
     /// Builds the header strip, the empty-view host and the record list; `listCachingStrategy`
     /// goes to the list unchanged (1 reuses row cells, 0 makes a cell per row).
     explicit RecordGrid(std::int32_t listCachingStrategy);
+    explicit RecordGrid(tk::ListViewCachingStrategy listCachingStrategy);
     RecordGrid();
     ~RecordGrid() override;
 
@@ -100,6 +105,11 @@ public:
     {
         SetValue(RowTextColorsProperty, tk::Value(colors));
     }
+    /// The colours repeat over the rows, as a RowColorPalette of them.
+    void SetRowTextColors(std::initializer_list<tk::Color> colors)
+    {
+        SetRowTextColors(std::make_shared<RowColorPalette>(colors));
+    }
     std::shared_ptr<RowColorProvider> RowBackgroundColors() const
     {
         return GetValue(RowBackgroundColorsProperty).As<std::shared_ptr<RowColorProvider>>();
@@ -108,9 +118,36 @@ public:
     {
         SetValue(RowBackgroundColorsProperty, tk::Value(colors));
     }
+    /// The colours repeat over the rows, as a RowColorPalette of them.
+    void SetRowBackgroundColors(std::initializer_list<tk::Color> colors)
+    {
+        SetRowBackgroundColors(std::make_shared<RowColorPalette>(colors));
+    }
     /// Any collection (tk::Enumerable); one that reports changes is followed.
     tk::Value RecordSource() const { return GetValue(RecordSourceProperty); }
     void SetRecordSource(const tk::Value& source) { SetValue(RecordSourceProperty, source); }
+    /// Shows `records`, records of the caller's own type described with Boost.Describe: they
+    /// move into one list the grid reads as it is (no copy per record or per sort), set as
+    /// RecordSource. For a collection the grid follows, set a tk::ObservableCollection.
+    template <class Record> void SetRecords(std::vector<std::shared_ptr<Record>> records)
+    {
+        std::vector<tk::Value> items;
+        items.reserve(records.size());
+        for (auto& record : records) {
+            items.emplace_back(std::move(record));
+        }
+        SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
+    }
+    template <class Record>
+    requires(!std::is_same_v<Record, tk::Value>) void SetRecords(std::vector<Record> records)
+    {
+        std::vector<tk::Value> items;
+        items.reserve(records.size());
+        for (auto& record : records) {
+            items.emplace_back(std::make_shared<Record>(std::move(record)));
+        }
+        SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
+    }
     std::shared_ptr<ColumnList> Columns() const
     {
         return GetValue(ColumnsProperty).As<std::shared_ptr<ColumnList>>();
@@ -177,6 +214,9 @@ public:
     {
         SetValue(SortStateProperty, tk::Value(spec));
     }
+    /// Orders the rows by column `columnIndex` (from 0) in `order`, as SetSortState with that
+    /// spec does, with the same refusals; a position no column can have is refused too.
+    void SortBy(std::size_t columnIndex, SortOrder order);
     std::shared_ptr<tk::Style> HeaderLabelStyle() const
     {
         return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();
