@@ -285,24 +285,39 @@ public:
     /// Clears and refills the header strip from Columns. Throws tk::ArgumentError when a
     /// column occurs twice.
     void RebuildHeader();
-    /// One header cell: the column's label and, with sorting enabled, its indicator and a tap.
-    std::shared_ptr<tk::Grid> CreateHeaderCell(GridColumn& column);
     /// Orders InternalRecords by the column `spec` names and shows the order on its indicator.
     /// Throws tk::InvalidOperationError when sorting is disabled or the column has no value
     /// path; then nothing changes. Returns whether the records were ordered and given to the
     /// list (false when it stopped early: no records, no such column, column not sortable).
     bool SortRecords(const std::shared_ptr<SortSpec>& spec);
-    /// Gives every column the grid's binding context.
-    void PropagateBindingContext();
     /// Builds every shown row again (new columns, colours, lines) and, when a sort is set,
     /// orders the records again.
     void ReloadRecords();
+    /// The order each column shows, by column position.
+    const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
 
+    // [SECTION] Parts
+    const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
+    const std::shared_ptr<tk::ContentView>& EmptyViewHost() const { return emptyViewHost_; }
+    const std::shared_ptr<tk::ListView>& RecordList() const { return recordList_; }
+
+protected:
+    void OnParentSet() override;
+    void OnBindingContextChanged() override;
+
+private:
+    // The row cells read the generations below; tests and benchmarks look inside through a
+    // RecordGridAccess of their own.
+    friend class GridRowCell;
+    friend struct RecordGridAccess;
+
+    /// One header cell: the column's label and, with sorting enabled, its indicator and a tap.
+    std::shared_ptr<tk::Grid> CreateHeaderCell(GridColumn& column);
+    /// Gives every column the grid's binding context.
+    void PropagateBindingContext();
     /// The first position of `record` in InternalRecords, or -1 (found through the index kept
     /// with the list, not by a scan). `hint`: where the record probably is.
     std::int32_t IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint = {});
-    /// The order each column shows, by column position.
-    const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
     /// What the record list reads: the records seen through the grid's order.
     const std::shared_ptr<RecordRows>& Rows() const { return rows_; }
     /// Generations of the columns and of the rows' look; a reused row compares them with the
@@ -316,16 +331,6 @@ public:
         return rows_->HeapBytes() + recordPositions_.HeapBytes();
     }
 
-    // [SECTION] Parts
-    const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
-    const std::shared_ptr<tk::ContentView>& EmptyViewHost() const { return emptyViewHost_; }
-    const std::shared_ptr<tk::ListView>& RecordList() const { return recordList_; }
-
-protected:
-    void OnParentSet() override;
-    void OnBindingContextChanged() override;
-
-private:
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
     void OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue);

@@ -85,8 +85,8 @@ TEST_F(RecordGridFrontDoor, TypedRecordsAreShownWithoutCopiesAndKeepTheirIdentit
     ASSERT_EQ(Names(*grid), (Names_ { "Bob", "Ann" }));
     EXPECT_TRUE(grid->InternalRecords()->ItemAt(1).SameObject(tk::Value(ann)));
     // The list set as RecordSource is the one the rows read, not a copy of it.
-    EXPECT_EQ(
-        grid->Rows()->Records().get(), grid->RecordSource().As<std::shared_ptr<tk::List>>().get());
+    EXPECT_EQ(grid::RecordGridAccess::Rows(*grid)->Records().get(),
+        grid->RecordSource().As<std::shared_ptr<tk::List>>().get());
     grid->SortBy(0, SortOrder::Ascending);
     EXPECT_EQ(Names(*grid), (Names_ { "Ann", "Bob" }));
     grid->SetSelectedRecord(tk::Value(bob));
