@@ -10,8 +10,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
+
+#include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
 #include "grid/RecordPositionIndex.h"
@@ -139,7 +140,8 @@ public:
         SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
     }
     template <class Record>
-    requires(!std::is_same_v<Record, tk::Value>) void SetRecords(std::vector<Record> records)
+    requires boost::describe::has_describe_members<Record>::value void SetRecords(
+        std::vector<Record> records)
     {
         std::vector<tk::Value> items;
         items.reserve(records.size());
