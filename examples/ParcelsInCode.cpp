@@ -1,5 +1,6 @@
-// A grid of your own records, built in code: three columns, the rows sorted by stop (highest
-// first), shown on the headless platform and printed. Exits 1 if the rows are not in that order.
+// A grid of your own records, built in code: three columns, a two-colour palette, the rows
+// sorted by stop (highest first) and a selection callback, shown on the headless platform and
+// printed. Exits 1 if the rows are not in that order or a tap does not reach the callback.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,8 +12,6 @@
 #include "grid/ColumnList.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
-#include "grid/SortSpec.h"
-#include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 // Your record: any struct described with Boost.Describe; columns read its members by name.
@@ -35,26 +34,33 @@ int main()
 {
     auto platform = tk::HeadlessPlatform::Install(); // or tk::qt::QtPlatform for a window
 
-    auto parcels = std::make_shared<tk::ObservableCollection>(); // the grid follows its changes
-    for (const auto& parcel : { Parcel { "HX-2291", 7, "Ada Brennan" },
-             Parcel { "HX-1043", 2, "Colm Doyle" }, Parcel { "HX-5170", 9, "Bea Ashworth" } }) {
-        parcels->Add(tk::Value(std::make_shared<Parcel>(parcel)));
-    }
-
-    auto grid = std::make_shared<grid::RecordGrid>();
+    auto grid = std::make_shared<grid::RecordGrid>(tk::ListViewCachingStrategy::RecycleElement);
     grid->SetColumns(std::make_shared<grid::ColumnList>(
         std::initializer_list<std::shared_ptr<grid::GridColumn>> { Column("Tracking", "Tracking"),
             Column("Stop", "Stop"), Column("Recipient", "Recipient") }));
-    grid->SetRecordSource(tk::Value(parcels));
-    grid->SetSortState(std::make_shared<grid::SortSpec>(1, grid::SortOrder::Descending));
+    // The records move into the grid as they are; a tk::ObservableCollection instead is followed.
+    grid->SetRecords(std::vector<Parcel> { { "HX-2291", 7, "Ada Brennan" },
+        { "HX-1043", 2, "Colm Doyle" }, { "HX-5170", 9, "Bea Ashworth" } });
+    grid->SetRowBackgroundColors({ tk::Color::White, tk::Color::FromRgba(238, 238, 238) });
+    grid->SortBy(1, grid::SortOrder::Descending);
+
+    std::string picked;
+    // The handler stays while `subscription` lives and is removed when it goes out of scope.
+    tk::EventSubscription subscription = grid->RecordSelected.Subscribe(
+        [&picked](tk::Object&, const tk::SelectedItemChangedEventArgs& e) {
+            picked = e.SelectedItem.As<std::shared_ptr<Parcel>>()->Tracking;
+        });
 
     auto rows = examples::ShownRows(*grid, 400, 300);
     for (const auto& row : rows) {
         std::puts(examples::Line(row).c_str());
     }
+    grid->RecordList()->SendTap(1); // a tap on the second row, as the platform sends it
+    std::printf("Selected: %s\n", picked.c_str());
+    subscription.Reset();
     tk::Platform::Set(nullptr);
     const std::vector<examples::Row> expected { { "Tracking", "Stop", "Recipient" },
         { "HX-5170", "9", "Bea Ashworth" }, { "HX-2291", "7", "Ada Brennan" },
         { "HX-1043", "2", "Colm Doyle" } };
-    return rows == expected ? 0 : 1;
+    return rows == expected && picked == "HX-2291" ? 0 : 1;
 }

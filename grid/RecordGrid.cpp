@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -533,6 +534,17 @@ void RecordGrid::OnHeaderLinesVisibleChanged(
         newValue.As<bool>() ? grid.LineColor() : grid.HeaderFillColor());
 }
 
+void RecordGrid::SortBy(std::size_t columnIndex, SortOrder order)
+{
+    // No column list reaches a position past the 32-bit range; refuse it as SetSortState
+    // refuses a column past the end, rather than letting it wrap to another column.
+    if (columnIndex > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw tk::ArgumentError(
+            "Value is an invalid value for " + SortStateProperty.PropertyName() + ".");
+    }
+    SetSortState(std::make_shared<SortSpec>(static_cast<std::int32_t>(columnIndex), order));
+}
+
 bool RecordGrid::ValidateSortState(tk::BindableObject& bindable, const tk::Value& value)
 {
     if (value.IsEmpty()) {
@@ -674,6 +686,11 @@ RecordGrid::RecordGrid(std::int32_t listCachingStrategy)
     BuildLayout();
     sortOrders_.clear();
     CreateRecordList(listCachingStrategy);
+}
+
+RecordGrid::RecordGrid(tk::ListViewCachingStrategy listCachingStrategy)
+    : RecordGrid(static_cast<std::int32_t>(listCachingStrategy))
+{
 }
 
 RecordGrid::~RecordGrid()

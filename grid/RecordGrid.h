@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <boost/describe/members.hpp>
+
 #include "grid/ColumnList.h"
 #include "grid/RecordPositionIndex.h"
 #include "grid/RecordRows.h"
+#include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
@@ -24,6 +28,7 @@
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/lists/ListView.h"
+#include "toolkit/lists/ListViewCachingStrategy.h"
 #include "toolkit/views/ContentView.h"
 #include "toolkit/views/Grid.h"
 
@@ -72,6 +77,7 @@ public:
     /// Builds the header strip, the empty-view host and the record list; `listCachingStrategy`
     /// goes to the list unchanged (1 reuses row cells, 0 makes a cell per row).
     explicit RecordGrid(std::int32_t listCachingStrategy);
+    explicit RecordGrid(tk::ListViewCachingStrategy listCachingStrategy);
     RecordGrid();
     ~RecordGrid() override;
 
@@ -100,6 +106,11 @@ public:
     {
         SetValue(RowTextColorsProperty, tk::Value(colors));
     }
+    /// The colours repeat over the rows, as a RowColorPalette of them.
+    void SetRowTextColors(std::initializer_list<tk::Color> colors)
+    {
+        SetRowTextColors(std::make_shared<RowColorPalette>(colors));
+    }
     std::shared_ptr<RowColorProvider> RowBackgroundColors() const
     {
         return GetValue(RowBackgroundColorsProperty).As<std::shared_ptr<RowColorProvider>>();
@@ -108,9 +119,37 @@ public:
     {
         SetValue(RowBackgroundColorsProperty, tk::Value(colors));
     }
+    /// The colours repeat over the rows, as a RowColorPalette of them.
+    void SetRowBackgroundColors(std::initializer_list<tk::Color> colors)
+    {
+        SetRowBackgroundColors(std::make_shared<RowColorPalette>(colors));
+    }
     /// Any collection (tk::Enumerable); one that reports changes is followed.
     tk::Value RecordSource() const { return GetValue(RecordSourceProperty); }
     void SetRecordSource(const tk::Value& source) { SetValue(RecordSourceProperty, source); }
+    /// Shows `records`, records of the caller's own type described with Boost.Describe: they
+    /// move into one list the grid reads as it is (no copy per record or per sort), set as
+    /// RecordSource. For a collection the grid follows, set a tk::ObservableCollection.
+    template <class Record> void SetRecords(std::vector<std::shared_ptr<Record>> records)
+    {
+        std::vector<tk::Value> items;
+        items.reserve(records.size());
+        for (auto& record : records) {
+            items.emplace_back(std::move(record));
+        }
+        SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
+    }
+    template <class Record>
+    requires boost::describe::has_describe_members<Record>::value void SetRecords(
+        std::vector<Record> records)
+    {
+        std::vector<tk::Value> items;
+        items.reserve(records.size());
+        for (auto& record : records) {
+            items.emplace_back(std::make_shared<Record>(std::move(record)));
+        }
+        SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
+    }
     std::shared_ptr<ColumnList> Columns() const
     {
         return GetValue(ColumnsProperty).As<std::shared_ptr<ColumnList>>();
@@ -177,6 +216,9 @@ public:
     {
         SetValue(SortStateProperty, tk::Value(spec));
     }
+    /// Orders the rows by column `columnIndex` (from 0) in `order`, as SetSortState with that
+    /// spec does, with the same refusals; a position no column can have is refused too.
+    void SortBy(std::size_t columnIndex, SortOrder order);
     std::shared_ptr<tk::Style> HeaderLabelStyle() const
     {
         return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();
@@ -245,24 +287,39 @@ public:
     /// Clears and refills the header strip from Columns. Throws tk::ArgumentError when a
     /// column occurs twice.
     void RebuildHeader();
-    /// One header cell: the column's label and, with sorting enabled, its indicator and a tap.
-    std::shared_ptr<tk::Grid> CreateHeaderCell(GridColumn& column);
     /// Orders InternalRecords by the column `spec` names and shows the order on its indicator.
     /// Throws tk::InvalidOperationError when sorting is disabled or the column has no value
     /// path; then nothing changes. Returns whether the records were ordered and given to the
     /// list (false when it stopped early: no records, no such column, column not sortable).
     bool SortRecords(const std::shared_ptr<SortSpec>& spec);
-    /// Gives every column the grid's binding context.
-    void PropagateBindingContext();
     /// Builds every shown row again (new columns, colours, lines) and, when a sort is set,
     /// orders the records again.
     void ReloadRecords();
+    /// The order each column shows, by column position.
+    const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
 
+    // [SECTION] Parts
+    const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
+    const std::shared_ptr<tk::ContentView>& EmptyViewHost() const { return emptyViewHost_; }
+    const std::shared_ptr<tk::ListView>& RecordList() const { return recordList_; }
+
+protected:
+    void OnParentSet() override;
+    void OnBindingContextChanged() override;
+
+private:
+    // The row cells read the generations below; tests and benchmarks look inside through a
+    // RecordGridAccess of their own.
+    friend class GridRowCell;
+    friend struct RecordGridAccess;
+
+    /// One header cell: the column's label and, with sorting enabled, its indicator and a tap.
+    std::shared_ptr<tk::Grid> CreateHeaderCell(GridColumn& column);
+    /// Gives every column the grid's binding context.
+    void PropagateBindingContext();
     /// The first position of `record` in InternalRecords, or -1 (found through the index kept
     /// with the list, not by a scan). `hint`: where the record probably is.
     std::int32_t IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint = {});
-    /// The order each column shows, by column position.
-    const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
     /// What the record list reads: the records seen through the grid's order.
     const std::shared_ptr<RecordRows>& Rows() const { return rows_; }
     /// Generations of the columns and of the rows' look; a reused row compares them with the
@@ -276,16 +333,6 @@ public:
         return rows_->HeapBytes() + recordPositions_.HeapBytes();
     }
 
-    // [SECTION] Parts
-    const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
-    const std::shared_ptr<tk::ContentView>& EmptyViewHost() const { return emptyViewHost_; }
-    const std::shared_ptr<tk::ListView>& RecordList() const { return recordList_; }
-
-protected:
-    void OnParentSet() override;
-    void OnBindingContextChanged() override;
-
-private:
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
     void OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue);

@@ -1,6 +1,7 @@
 #include "grid/RowColorPalette.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/Errors.h"
 
@@ -8,6 +9,11 @@ namespace grid {
 
 RowColorPalette::RowColorPalette(std::initializer_list<tk::Color> colors)
     : colors_(colors)
+{
+}
+
+RowColorPalette::RowColorPalette(std::vector<tk::Color> colors)
+    : colors_(std::move(colors))
 {
 }
 

@@ -15,6 +15,7 @@ class RowColorPalette : public RowColorProvider, public tk::Enumerable {
 public:
     RowColorPalette() = default;
     RowColorPalette(std::initializer_list<tk::Color> colors);
+    explicit RowColorPalette(std::vector<tk::Color> colors);
 
     /// The colour at `rowIndex` modulo the number of colours; the zero colour when the palette
     /// is empty. Throws tk::IndexOutOfRangeError for a negative row on a non-empty palette.

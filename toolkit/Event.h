@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/EventSubscription.h"
+
 namespace tk {
 
 class Object;
@@ -46,6 +48,20 @@ public:
                 return token;
             }
         }
+    }
+
+    /// Adds a handler that stays until the returned subscription is dropped or reset. Dropping
+    /// it after the event is gone does nothing; dropping it while another thread destroys the
+    /// event is not safe.
+    [[nodiscard]] EventSubscription Subscribe(Handler handler)
+    {
+        EventToken token = Add(std::move(handler));
+        std::weak_ptr<Event* const> event = Lifetime();
+        return EventSubscription([event, token] {
+            if (auto alive = event.lock()) {
+                (*alive)->Remove(token);
+            }
+        });
     }
 
     /// Removes the handler added under `token`; unknown tokens are ignored. Safe from any thread.
@@ -90,6 +106,18 @@ public:
     }
 
 private:
+    /// Made on the first Subscribe and released with the event, so subscriptions can tell
+    /// whether the event still exists.
+    std::shared_ptr<Event* const> Lifetime()
+    {
+        auto current = lifetime_.load();
+        if (current) {
+            return current;
+        }
+        auto made = std::make_shared<Event* const>(this);
+        return lifetime_.compare_exchange_strong(current, made) ? made : current;
+    }
+
     struct Entry {
         EventToken Token;
         Handler Call;
@@ -97,6 +125,7 @@ private:
     using List = std::vector<Entry>;
 
     std::atomic<std::shared_ptr<const List>> handlers_;
+    std::atomic<std::shared_ptr<Event* const>> lifetime_;
 };
 
 } // namespace tk

@@ -24,6 +24,18 @@
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
+namespace grid {
+
+/// The benchmark's look inside a grid: the position lookup, to complete the position index.
+struct RecordGridAccess {
+    static std::int32_t IndexOfRecord(RecordGrid& grid, const tk::Value& record)
+    {
+        return grid.IndexOfRecord(record);
+    }
+};
+
+} // namespace grid
+
 // [SECTION] Counting allocator
 
 // The replacements below allocate with malloc and release with free, a matching pair; once
@@ -382,7 +394,8 @@ void BytesSubject(benchmark::State& state)
         LayOut(*grid);
         grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
         // Finding the last record completes the position index: the most the grid keeps.
-        benchmark::DoNotOptimize(grid->IndexOfRecord(source->Items().back()));
+        benchmark::DoNotOptimize(
+            grid::RecordGridAccess::IndexOfRecord(*grid, source->Items().back()));
         long long after = liveBytes.load();
         perRecord = static_cast<double>(after - before) / static_cast<double>(million);
         state.SetIterationTime(perRecord * 1e-6);

@@ -152,7 +152,7 @@ TEST_F(GridRowCells, Issue9_ARecordShownTwiceIsColouredByEachRowsOwnPosition)
     LayOut(*grid);
     EXPECT_EQ(Row(*grid, 2).RowBackground(), red);
     EXPECT_EQ(Row(*grid, 3).RowBackground(), green);
-    EXPECT_EQ(grid->IndexOfRecord(tk::Value(people[0])), 0);
+    EXPECT_EQ(grid::RecordGridAccess::IndexOfRecord(*grid, tk::Value(people[0])), 0);
 }
 
 TEST_F(GridRowCells, ChooserPresetsGridAndRecordAndTheListGivesThePosition)

@@ -14,6 +14,19 @@
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
+namespace grid {
+
+/// What the tests read inside a grid: the rows the record list reads and the position lookup.
+struct RecordGridAccess {
+    static const std::shared_ptr<RecordRows>& Rows(const RecordGrid& grid) { return grid.Rows(); }
+    static std::int32_t IndexOfRecord(RecordGrid& grid, const tk::Value& record)
+    {
+        return grid.IndexOfRecord(record);
+    }
+};
+
+} // namespace grid
+
 namespace gridtest {
 
 struct Person {
@@ -74,7 +87,7 @@ inline bool ListShowsInternalRecords(const grid::RecordGrid& grid)
 {
     const auto& records = grid.InternalRecords();
     const auto* shown = tk::Enumerable::From(grid.RecordList()->ItemsSource());
-    if (!records || shown == nullptr || shown != grid.Rows().get()
+    if (!records || shown == nullptr || shown != grid::RecordGridAccess::Rows(grid).get()
         || shown->Count() != records->Count()) {
         return false;
     }

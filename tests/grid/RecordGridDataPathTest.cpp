@@ -300,11 +300,12 @@ TEST_F(RecordGridDataPath, Issue9_ANewSourceIsShownWithoutACopyOrNewCells)
     grid->SetRecordSource(tk::Value(first));
     LayOut(*grid);
     auto cell = grid->RecordList()->RealisedCell(0);
-    EXPECT_EQ(grid->Rows()->Records().get(), first.get()) << "the page's list, not a copy";
+    EXPECT_EQ(grid::RecordGridAccess::Rows(*grid)->Records().get(), first.get())
+        << "the page's list, not a copy";
 
     auto second = People(60);
     grid->SetRecordSource(tk::Value(second));
-    EXPECT_EQ(grid->Rows()->Records().get(), second.get());
+    EXPECT_EQ(grid::RecordGridAccess::Rows(*grid)->Records().get(), second.get());
     EXPECT_EQ(grid->RecordList()->RealisedCell(0), cell) << "the shown cells are bound again";
     EXPECT_TRUE(Row(*grid, 0).RowItem().SameObject(second->ItemAt(0)));
     EXPECT_EQ(CellLabel(Row(*grid, 0), 0).Text(), "P0");

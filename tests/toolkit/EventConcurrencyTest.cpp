@@ -44,3 +44,33 @@ TEST(EventConcurrency, AddAndRemoveFromManyThreadsLosesNoHandler)
     }
     EXPECT_FALSE(event.HasHandlers());
 }
+
+TEST(EventConcurrency, SubscriptionsMadeAndDroppedOnManyThreadsRemoveExactlyTheirOwn)
+{
+    tk::Event<int> event;
+    tk::Object sender;
+    constexpr int threads = 8;
+    constexpr int perThread = 300;
+    std::atomic<int> calls { 0 };
+    std::vector<std::vector<tk::EventSubscription>> kept(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                auto subscription = event.Subscribe([&](tk::Object&, const int& n) { calls += n; });
+                if (i % 3 != 0) {
+                    kept[t].push_back(std::move(subscription));
+                }
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    constexpr int keptCount = threads * (perThread - perThread / 3);
+    EXPECT_EQ(event.HandlerCount(), static_cast<std::size_t>(keptCount));
+    event.Raise(sender, 1);
+    EXPECT_EQ(calls.load(), keptCount);
+    kept.clear();
+    EXPECT_FALSE(event.HasHandlers());
+}
