@@ -41,6 +41,24 @@ void GridRowCell::SetOwnerGrid(const std::shared_ptr<RecordGrid>& grid)
     SetValue(OwnerGridProperty, tk::Value(grid));
 }
 
+namespace {
+
+/// Where a text cell's label puts its text: the column's cell alignment, applied by the label
+/// itself so the label can fill its cell.
+tk::TextAlignment TextAlignmentFor(const tk::LayoutOptions& options)
+{
+    switch (options.Alignment) {
+    case tk::LayoutAlignment::Center:
+        return tk::TextAlignment::Center;
+    case tk::LayoutAlignment::End:
+        return tk::TextAlignment::End;
+    default:
+        return tk::TextAlignment::Start;
+    }
+}
+
+} // namespace
+
 void GridRowCell::OnOwnerGridChanged(
     tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
 {
@@ -83,8 +101,13 @@ void GridRowCell::BuildRow()
         } else {
             auto label = std::make_shared<tk::Label>();
             label->SetTextColor(rowTextColor_);
-            label->SetHorizontalOptions(column->CellHorizontalAlignment());
-            label->SetVerticalOptions(column->CellVerticalAlignment());
+            // The label fills its cell and aligns its text itself: a row's height is fixed, so
+            // laying out a row (on every scroll step) never needs to measure text; text too long
+            // for the cell is elided when painted.
+            label->SetHorizontalOptions(tk::LayoutOptions::Fill);
+            label->SetVerticalOptions(tk::LayoutOptions::Fill);
+            label->SetHorizontalTextAlignment(TextAlignmentFor(column->CellHorizontalAlignment()));
+            label->SetVerticalTextAlignment(TextAlignmentFor(column->CellVerticalAlignment()));
             label->SetLineBreakMode(tk::LineBreakMode::WordWrap);
             // A column without a value path has nothing to show: its label stays empty.
             if (path) {

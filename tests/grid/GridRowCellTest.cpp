@@ -201,3 +201,62 @@ TEST_F(GridRowCells, ReusedRowsFollowTheRecordsTheyShow)
     EXPECT_EQ(row.RowBackground(), green) << "odd position";
     EXPECT_EQ(Row(*grid, 44).RowBackground(), red) << "even position";
 }
+
+TEST_F(GridRowCells, Issue9_ScrollingFixedHeightRowsMeasuresNoText)
+{
+    std::vector<std::shared_ptr<Person>> many;
+    for (int i = 0; i < 300; ++i) {
+        // Some names are far too long for their cell: they wrap and are cut when painted.
+        std::string name = i % 7 == 0 ? std::string(200, 'W') + " tail" : "P" + std::to_string(i);
+        many.push_back(MakePerson(name, i, "C" + std::to_string(i)));
+    }
+    grid->SetRecordSource(tk::Value(Collection(many)));
+    LayOut(*grid);
+    auto& list = *grid->RecordList();
+    std::size_t before = platform_->TextMeasureCount();
+    for (int step = 1; step <= 40; ++step) {
+        list.ScrollTo(list.ActualRowHeight() * step * 5 + 3);
+    }
+    EXPECT_EQ(platform_->TextMeasureCount(), before);
+
+    // The rows still show their records, in labels that fill the cell and align the text the
+    // way the column asks.
+    auto& row = Row(*grid, 202);
+    EXPECT_EQ(CellLabel(row, 0).Text(), "P202");
+    auto& label = CellLabel(row, 1);
+    EXPECT_EQ(label.Text(), "202");
+    EXPECT_EQ(label.HorizontalTextAlignment(), tk::TextAlignment::Center);
+    EXPECT_EQ(label.VerticalTextAlignment(), tk::TextAlignment::Center);
+    auto& cell = dynamic_cast<tk::ContentView&>(*row.RowLayout()->Children().Views().at(1));
+    EXPECT_EQ(label.Bounds().Width, cell.Bounds().Width);
+    EXPECT_EQ(label.Bounds().Height, cell.Bounds().Height);
+}
+
+TEST_F(GridRowCells, Issue9_TextCellsAlignTextAsTheirColumnAsks)
+{
+    const struct {
+        tk::LayoutOptions Horizontal;
+        tk::LayoutOptions Vertical;
+        tk::TextAlignment Across;
+        tk::TextAlignment Down;
+    } cases[] = {
+        { tk::LayoutOptions::Start, tk::LayoutOptions::End, tk::TextAlignment::Start,
+            tk::TextAlignment::End },
+        { tk::LayoutOptions::EndAndExpand, tk::LayoutOptions::Fill, tk::TextAlignment::End,
+            tk::TextAlignment::Start },
+        { tk::LayoutOptions::Center, tk::LayoutOptions::StartAndExpand, tk::TextAlignment::Center,
+            tk::TextAlignment::Start },
+    };
+    for (const auto& entry : cases) {
+        auto columns = PersonColumns();
+        columns->At(0)->SetCellHorizontalAlignment(entry.Horizontal);
+        columns->At(0)->SetCellVerticalAlignment(entry.Vertical);
+        grid->SetColumns(columns);
+        grid->ReloadRecords();
+        LayOut(*grid);
+        auto& label = CellLabel(Row(*grid, 0), 0);
+        EXPECT_EQ(label.HorizontalTextAlignment(), entry.Across);
+        EXPECT_EQ(label.VerticalTextAlignment(), entry.Down);
+        EXPECT_EQ(label.Text(), "Ann");
+    }
+}

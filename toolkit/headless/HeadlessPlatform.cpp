@@ -114,6 +114,7 @@ std::optional<Size> PngDimensions(const std::vector<unsigned char>& bytes)
 Size HeadlessPlatform::MeasureText(
     std::string_view text, const Font& font, double widthConstraint, LineBreakMode mode)
 {
+    ++textMeasureCount_;
     if (text.empty() || font.Size <= 0) {
         return {};
     }

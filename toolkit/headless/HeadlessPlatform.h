@@ -106,6 +106,8 @@ public:
     std::size_t PresentCount() const { return presentCount_; }
     /// The number of layout requests so far.
     std::size_t LayoutRequestCount() const { return layoutRequestCount_; }
+    /// The number of MeasureText calls so far, so tests can see which steps measure text.
+    std::size_t TextMeasureCount() const { return textMeasureCount_; }
     /// True when a layout was requested after the last LayoutPass.
     bool HasPendingLayout() const { return layoutPending_; }
     /// Measures and lays out the presented page at (0, 0) in a window of `window` size.
@@ -147,6 +149,7 @@ private:
     std::shared_ptr<Page> presentedPage_;
     std::size_t presentCount_ = 0;
     std::size_t layoutRequestCount_ = 0;
+    std::size_t textMeasureCount_ = 0;
     bool layoutPending_ = false;
     TargetIdiom idiom_ = TargetIdiom::Phone;
     std::map<std::string, Size, std::less<>> imageSizes_;

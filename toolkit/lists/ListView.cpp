@@ -482,8 +482,14 @@ void ListView::ReleaseRow(RealisedRow&& row)
 
 void ListView::TrimPool()
 {
-    // Cells of templates that are never chosen again would otherwise pile up.
-    std::size_t limit = realised_.size() + 2 * Overscan;
+    // Cells of templates that are never chosen again would otherwise pile up. A viewport's
+    // worth stays even while fewer rows show (an empty or short source), so the next source
+    // fills the viewport from the pool instead of creating every cell again.
+    std::size_t viewportRows = 0;
+    if (hasViewport_ && viewportHeight_ > 0 && rowHeight_ > 0) {
+        viewportRows = static_cast<std::size_t>(std::ceil(viewportHeight_ / rowHeight_)) + 1;
+    }
+    std::size_t limit = std::max(realised_.size(), viewportRows) + 2 * Overscan;
     if (pool_.size() <= limit) {
         return;
     }

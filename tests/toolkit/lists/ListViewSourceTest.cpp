@@ -85,6 +85,27 @@ TEST_F(ListViewTest, ARecyclingListFollowsChangesWithItsPooledCells)
     ExpectRowsShowSource(*list, *items);
 }
 
+TEST_F(ListViewTest, Issue9_ARecyclingListEmptiedAndRefilledReusesItsCells)
+{
+    CountingTemplate counting;
+    auto items = ObservableItems(100);
+    auto list
+        = MakeList(ListViewCachingStrategy::RecycleElement, counting.Template, tk::Value(items));
+    int before = *counting.Created;
+    while (items->Count() > 0) {
+        items->RemoveAt(0);
+    }
+    EXPECT_TRUE(RowIndices(*list).empty());
+    for (int i = 0; i < 100; ++i) {
+        items->Add(tk::Value("again " + std::to_string(i)));
+    }
+    EXPECT_EQ(*counting.Created, before);
+    ExpectRowsShowSource(*list, *items);
+    // The pool keeps no more than a viewport's worth of spare cells.
+    EXPECT_LE(
+        list->LogicalChildren().size(), RowIndices(*list).size() + 2 * tk::ListView::Overscan + 1);
+}
+
 TEST_F(ListViewTest, ResetAndANewSourceObjectRebuildEveryRow)
 {
     for (auto strategy :
