@@ -98,9 +98,14 @@ std::pair<std::int32_t, tk::VisualElement*> HeaderCell(
     return { -1, nullptr };
 }
 
-/// A loopback port that was free a moment ago and has no listener: connections are refused,
-/// as they are by a stopped service.
-int ClosedPort()
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+int ClosedLoopbackPort()
 {
     int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
@@ -117,13 +122,6 @@ int ClosedPort()
     }
     return port;
 }
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 Tour::Tour(QString folder)
     : folder_(std::move(folder))
@@ -507,7 +505,7 @@ void Tour::RunKeyboard()
     // reports it.
     step = StepNames[14];
     const std::string address = demo::ServiceAddress::Get();
-    demo::ServiceAddress::Set("http://127.0.0.1:" + std::to_string(ClosedPort()));
+    demo::ServiceAddress::Set("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()));
     Press(step, Qt::Key_Return);
     shown = WaitFor([&] { return openAlerts() > 0; }, ServiceWait);
     demo::ServiceAddress::Set(address);

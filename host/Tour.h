@@ -59,4 +59,8 @@ private:
     QString folder_;
 };
 
+/// A loopback port that was free a moment ago and has no listener: connections are refused,
+/// as they are by a stopped service. -1 when none could be found.
+int ClosedLoopbackPort();
+
 } // namespace host

@@ -30,25 +30,6 @@ protected:
     demo::testing::RunningService service_;
 };
 
-/// A loopback port that was free a moment ago and has no listener: connections are refused.
-int ClosedPort()
-{
-    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-        && ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (socket >= 0) {
-        ::close(socket);
-    }
-    return port;
-}
-
 /// How many distinct colours the image has, counting no further than `enough`.
 int Colours(const QImage& image, int enough)
 {
@@ -88,7 +69,7 @@ TEST_F(TourTest, WalksTheRoadAndSavesAPictureOfTheWindowPerStep)
 
 TEST_F(TourTest, StopsAtTheStepThatNeedsAMissingServiceAndNamesIt)
 {
-    int port = ClosedPort();
+    int port = host::ClosedLoopbackPort();
     ASSERT_GT(port, 0);
     demo::ServiceAddress::Set("http://127.0.0.1:" + std::to_string(port));
     ASSERT_NO_FATAL_FAILURE(Launch());
