@@ -1,11 +1,12 @@
 // startup_first_paint: the time from starting the demo's process to its sign-in page painted on
-// the offscreen display, against the same for a Qt Widgets hello-world, each a fresh process.
+// the offscreen display, against the same for a Qt Widgets hello-world: fresh processes, by turns.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,12 +46,36 @@ double SecondsToFirstPaint(const char* program)
     return std::chrono::duration<double>(painted - start).count();
 }
 
-void Measure(benchmark::State& state, const char* program)
+/// Start times of the demo and of the hello-world, started by turns: a change in the machine's
+/// load while the rounds run falls on both alike.
+struct StartTimes {
+    std::vector<double> Demo;
+    std::vector<double> Hello;
+};
+
+constexpr int Rounds = 15;
+
+const StartTimes& MeasuredStarts()
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static const StartTimes times = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        StartTimes measured;
+        for (int round = 0; round < Rounds; ++round) {
+            measured.Demo.push_back(SecondsToFirstPaint(DEMO_START_PROBE));
+            measured.Hello.push_back(SecondsToFirstPaint(HELLO_START_PROBE));
+        }
+        return measured;
+    }();
+    return times;
+}
+
+void Report(benchmark::State& state, const std::vector<double> StartTimes::*side)
+{
     try {
+        const std::vector<double>& seconds = MeasuredStarts().*side;
+        std::size_t next = 0;
         for (auto _ : state) {
-            state.SetIterationTime(SecondsToFirstPaint(program));
+            state.SetIterationTime(seconds[next++]);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -59,15 +84,21 @@ void Measure(benchmark::State& state, const char* program)
 
 void StartupSubject(benchmark::State& state)
 {
-    Measure(state, DEMO_START_PROBE);
+    Report(state, &StartTimes::Demo);
     state.counters["target"] = 1.2;
 }
 void StartupBaseline(benchmark::State& state)
 {
-    Measure(state, HELLO_START_PROBE);
+    Report(state, &StartTimes::Hello);
 }
 
-BENCHMARK(StartupSubject)->Name("startup_first_paint/subject")->UseManualTime()->Iterations(15);
-BENCHMARK(StartupBaseline)->Name("startup_first_paint/baseline")->UseManualTime()->Iterations(15);
+BENCHMARK(StartupSubject)
+    ->Name("startup_first_paint/subject")
+    ->UseManualTime()
+    ->Iterations(Rounds);
+BENCHMARK(StartupBaseline)
+    ->Name("startup_first_paint/baseline")
+    ->UseManualTime()
+    ->Iterations(Rounds);
 
 } // namespace

@@ -37,6 +37,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
 {
+    if (root == root_) {
+        return;
+    }
     focusFirst_ = root != root_;
     root_ = std::move(root);
     LayoutNow();
@@ -44,6 +47,8 @@ void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
 
 void MainWindow::LayoutNow()
 {
+    layoutWanted_ = false;
+    laidOutSize_ = size();
     if (root_) {
         UnhandledException::Guard([&] {
             root_->Layout(Rect { 0, 0, double(width()), double(height()) });
@@ -54,6 +59,7 @@ void MainWindow::LayoutNow()
 
 void MainWindow::Sync()
 {
+    syncWanted_ = false;
     ++generation_;
     syncedChain_.clear();
     if (root_) {
@@ -103,17 +109,38 @@ void MainWindow::Drop(std::unique_ptr<ViewRenderer> renderer)
     renderer.release()->deleteLater();
 }
 
-void MainWindow::RequestSync()
+void MainWindow::RequestLayout()
 {
-    if (syncPending_) {
+    layoutWanted_ = true;
+    if (layoutQueued_) {
         return;
     }
-    syncPending_ = true;
+    layoutQueued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            syncPending_ = false;
-            Sync();
+            layoutQueued_ = false;
+            if (layoutWanted_) {
+                LayoutNow();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::RequestSync()
+{
+    syncWanted_ = true;
+    if (syncQueued_) {
+        return;
+    }
+    syncQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            syncQueued_ = false;
+            if (syncWanted_) {
+                Sync();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -165,7 +192,9 @@ QWidget* MainWindow::WidgetFor(const VisualElement& element) const
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    LayoutNow();
+    if (size() != laidOutSize_) {
+        LayoutNow();
+    }
 }
 
 void MainWindow::FitToScreen()

@@ -37,7 +37,10 @@ public:
     /// Brings the widgets in line with the tree without a new layout: creates the widgets of
     /// new views, places every widget at its view's Bounds, drops those of departed views.
     void Sync();
-    /// Asks for a Sync in a later turn; many requests before it runs make one sync.
+    /// Asks for a layout in a later turn; many requests before it runs make one layout, and
+    /// none runs when a layout has happened since the last request.
+    void RequestLayout();
+    /// Asks for a Sync in a later turn, on the same terms.
     void RequestSync();
     /// Realises (or finds) the renderer of `element` under `host` and syncs its subtree.
     /// Called by renderers while a sync runs.
@@ -76,7 +79,12 @@ private:
     std::shared_ptr<VisualElement> root_;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
-    bool syncPending_ = false;
+    bool layoutQueued_ = false;
+    bool layoutWanted_ = false;
+    bool syncQueued_ = false;
+    bool syncWanted_ = false;
+    /// The size the root was last laid out at: a resize to the same size needs no new layout.
+    QSize laidOutSize_;
     bool shownBefore_ = false;
     FocusRing* ring_ = nullptr;
     std::vector<QPointer<QWidget>> tabChain_;

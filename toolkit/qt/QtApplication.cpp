@@ -1,12 +1,23 @@
 #include "toolkit/qt/QtApplication.h"
 
+#include <cmath>
+
+#include <QFont>
+
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/views/NamedSizes.h"
 
 namespace tk::qt {
 
 QtApplication::QtApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Qt's own texts (alerts, pop-ups) take the toolkit's default text size; and a new input
+    // widget, which lays out its text with the default font before its renderer sets the view's,
+    // then loads a font a page shows anyway rather than one nothing shows.
+    QFont font = QApplication::font();
+    font.setPixelSize(static_cast<int>(std::lround(NamedSizes::GetNamedSize(NamedSize::Default))));
+    QApplication::setFont(font);
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event)

@@ -214,17 +214,7 @@ void QtPlatform::PresentMainPage(const std::shared_ptr<Page>& page)
 
 void QtPlatform::RequestLayout(VisualElement&)
 {
-    if (layoutPending_) {
-        return;
-    }
-    layoutPending_ = true;
-    QMetaObject::invokeMethod(
-        window_.get(),
-        [this] {
-            layoutPending_ = false;
-            window_->LayoutNow();
-        },
-        Qt::QueuedConnection);
+    window_->RequestLayout();
 }
 
 } // namespace tk::qt

@@ -66,7 +66,6 @@ private:
     BusyOverlay* busy_;
     int waitDepth_ = 0;
     std::vector<std::function<void()>> deferredSteps_;
-    bool layoutPending_ = false;
     UnhandledException::Handler previousHandler_;
     std::unordered_map<const ImageSource*, std::pair<ObjectRef, QImage>> images_;
 };
