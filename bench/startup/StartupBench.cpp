@@ -92,10 +92,7 @@ void StartupBaseline(benchmark::State& state)
     Report(state, &StartTimes::Hello);
 }
 
-BENCHMARK(StartupSubject)
-    ->Name("startup_first_paint/subject")
-    ->UseManualTime()
-    ->Iterations(Rounds);
+BENCHMARK(StartupSubject)->Name("startup_first_paint/subject")->UseManualTime()->Iterations(Rounds);
 BENCHMARK(StartupBaseline)
     ->Name("startup_first_paint/baseline")
     ->UseManualTime()
