@@ -1,6 +1,7 @@
 #include "toolkit/qt/MainWindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -150,7 +151,7 @@ ViewRenderer& MainWindow::SyncElement(VisualElement& element, QWidget* host)
     auto& renderer = renderers_[&element];
     // A renderer left behind by a destroyed view whose address was reused is stale.
     if (renderer && renderer->Element() != &element) {
-        Drop(std::move(renderer));
+        Drop(std::exchange(renderer, nullptr));
     }
     bool created = false;
     if (!renderer) {
@@ -258,9 +259,10 @@ bool MainWindow::focusNextPrevChild(bool next)
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F5) {
-        for (const auto& [element, renderer] : renderers_) {
+        for (const auto& entry : renderers_) {
+            ViewRenderer& renderer = *entry.second;
             bool started = false;
-            UnhandledException::Guard([&] { started = renderer->OnRefreshKey(); });
+            UnhandledException::Guard([&] { started = renderer.OnRefreshKey(); });
             if (started) {
                 Sync();
                 return;

@@ -26,7 +26,7 @@ QtPlatform::QtPlatform(TargetIdiom idiom)
     , busy_(new BusyOverlay(*window_))
 {
     window_->FitToScreen();
-    previousHandler_ = UnhandledException::SetHandler([this](std::exception_ptr error) {
+    previousHandler_ = UnhandledException::SetHandler([this](const std::exception_ptr& error) {
         QString message = ToQString(UnhandledException::Describe(error));
         auto show = [this, message] {
             ShowAlert(QStringLiteral("Something went wrong"), message, QStringLiteral("OK"));
