@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include <boost/describe/members.hpp>
+#include <boost/range/adaptor/transformed.hpp>
 
 #include "toolkit/Errors.h"
 #include "toolkit/ObservableCollection.h"
@@ -60,22 +60,17 @@ public:
     const Record& operator[](std::size_t index) const
     {
         CheckIndex(index, items_.size());
-        return *static_cast<const Record*>(items_[index].Instance());
+        return RecordOf(items_[index]);
     }
     /// The record at `index` as the pointer the list holds; throws tk::IndexOutOfRangeError
     /// past the end.
     std::shared_ptr<Record> At(std::size_t index) const
     {
         CheckIndex(index, items_.size());
-        return items_[index].As<std::shared_ptr<Record>>();
+        return items_[index].template As<std::shared_ptr<Record>>();
     }
-    /// The records in order, as a view over the list.
-    auto Records() const
-    {
-        return std::views::transform(items_, [](const Value& item) -> const Record& {
-            return *static_cast<const Record*>(item.Instance());
-        });
-    }
+    /// The records in order, as a range over the list.
+    auto Records() const { return items_ | boost::adaptors::transformed(&RecordOf); }
 
     void Add(Record record) { List::Add(Value(std::make_shared<Record>(std::move(record)))); }
     void Add(std::shared_ptr<Record> record) { List::Add(Value(std::move(record))); }
@@ -117,6 +112,10 @@ protected:
     }
 
 private:
+    static const Record& RecordOf(const Value& item)
+    {
+        return *static_cast<const Record*>(item.Instance());
+    }
     /// Refuses, before anything changes, an item that is not a record of this list's type.
     static void Check(const Value& item)
     {
