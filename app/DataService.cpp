@@ -84,6 +84,8 @@ bool Succeeded(const TransferResult& result)
             ExchangeFailure::TimedOut, service, limits.TotalTimeout.count(), result.Detail);
     case TransferOutcome::Unreachable:
         throw ExchangeError(ExchangeFailure::Unreachable, service, 0, result.Detail);
+    case TransferOutcome::Unavailable:
+        throw ExchangeError(ExchangeFailure::TransferUnavailable, service, 0, result.Detail);
     case TransferOutcome::Failed:
         break;
     }

@@ -80,6 +80,11 @@ std::string Message(ExchangeFailure failure, const std::string& service, std::in
         return fmt::format("The dispatch service at {} sent an answer that cannot be read. Check "
                            "that the service address is the dispatch service's, then {}.",
             service, retry);
+    case ExchangeFailure::TransferUnavailable:
+        return fmt::format("This app cannot exchange anything with the dispatch service at {}: "
+                           "its web transfer module could not be loaded. Reinstall the app, "
+                           "then {}.",
+            service, retry);
     case ExchangeFailure::Failed:
         break;
     }

@@ -25,6 +25,8 @@ enum class ExchangeFailure {
     Unreadable,
     /// Anything else the transfer reports.
     Failed,
+    /// The app's own web transfer module could not be loaded: no exchange can run.
+    TransferUnavailable,
 };
 
 class ExchangeError : public tk::Error {

@@ -17,6 +17,7 @@ enum class TransferOutcome {
     Unreachable, ///< The host could not be resolved or connected to.
     TooLarge, ///< The answer was longer than `MaxAnswerBytes`.
     Failed, ///< Anything else; `Detail` says what.
+    Unavailable, ///< The transfer module could not be loaded; `Detail` says why.
 };
 
 /// One exchange: a body means POST with the media type, none GET.

@@ -1,5 +1,6 @@
 #include "app/TransferModule.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -15,20 +16,39 @@ struct LoadedModule {
     std::string Problem;
 };
 
-LoadedModule Load()
+/// Opens the module at `file` (a path, or a name found as any library is), or returns null and
+/// sets `problem` to the loader's reason.
+void* Open(const char* file, std::string& problem)
 {
-    // The module where the build put it, else found as any library is (LD_LIBRARY_PATH, the
-    // system's folders). The path is the module's own rather than the program's run path, as a
-    // sanitizer's dlopen would search its runtime's run path instead. It stays loaded: its
-    // pooled connections outlive an exchange.
-    void* module = dlopen(RGK_TRANSFER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reason = dlerror();
-        std::string problem = reason != nullptr ? reason : RGK_TRANSFER_MODULE_PATH;
-        module = dlopen(TransferModuleFile, RTLD_NOW | RTLD_LOCAL);
+        problem = reason != nullptr ? reason : file;
+    }
+    return module;
+}
+
+LoadedModule Load()
+{
+    // The module named by the environment, else where the build put it, else found as any
+    // library is (LD_LIBRARY_PATH, the system's folders). The build's path is the module's own
+    // rather than the program's run path, as a sanitizer's dlopen would search its runtime's run
+    // path instead. It stays loaded: its pooled connections outlive an exchange.
+    std::string problem;
+    void* module = nullptr;
+    const char* chosen = std::getenv(TransferModule::PathVariable);
+    if (chosen != nullptr && *chosen != '\0') {
+        module = Open(chosen, problem);
+    } else {
+        module = Open(RGK_TRANSFER_MODULE_PATH, problem);
         if (module == nullptr) {
-            return { nullptr, std::move(problem) };
+            // The reason told stays the build path's: the search by name is only a fallback.
+            std::string searchProblem;
+            module = Open(TransferModuleFile, searchProblem);
         }
+    }
+    if (module == nullptr) {
+        return { nullptr, std::move(problem) };
     }
     auto entry = reinterpret_cast<PerformTransferEntry>(dlsym(module, PerformTransferSymbol));
     if (entry == nullptr) {
@@ -45,7 +65,7 @@ TransferResult TransferModule::Perform(const TransferRequest& request)
     static const LoadedModule loaded = Load();
     TransferResult result;
     if (loaded.Entry == nullptr) {
-        result.Outcome = TransferOutcome::Failed;
+        result.Outcome = TransferOutcome::Unavailable;
         result.Detail = "the web transfer module could not be loaded: " + loaded.Problem;
         return result;
     }

@@ -17,7 +17,7 @@
 #include "grid/ColumnList.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
-#include "toolkit/ObservableCollection.h"
+#include "toolkit/ObservableList.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/application/Toolkit.h"
@@ -47,17 +47,16 @@ public:
     bool FinishedLaunching(tk::qt::QtApplication& qt, const QStringList& options) override
     {
         tk::Toolkit::Init(std::make_shared<tk::qt::QtPlatform>());
-        readings = std::make_shared<tk::ObservableCollection>();
+        readings = std::make_shared<tk::ObservableList<Reading>>();
         readings->Reserve(RecordCount);
         for (int i = 0; i < RecordCount; ++i) {
-            readings->Add(tk::Value(
-                std::make_shared<Reading>(Reading { "sensor-" + std::to_string(i), i % 1000 })));
+            readings->Add(Reading { "sensor-" + std::to_string(i), i % 1000 });
         }
         grid = std::make_shared<grid::RecordGrid>();
         grid->SetColumns(std::make_shared<grid::ColumnList>(
             std::initializer_list<std::shared_ptr<grid::GridColumn>> {
                 Column("Sensor", "Sensor"), Column("Value", "Value") }));
-        grid->SetRecordSource(tk::Value(readings));
+        grid->SetRecords(readings); // followed: each change to the list shows in its row
         auto page = std::make_shared<tk::ContentPage>();
         page->SetContent(grid);
         auto application = std::make_shared<tk::Application>();
@@ -71,9 +70,8 @@ public:
     void Change(int count)
     {
         int index = count % ChangingRows;
-        readings->Set(static_cast<std::size_t>(index),
-            tk::Value(std::make_shared<Reading>(
-                Reading { "sensor-" + std::to_string(index), 5000 + count })));
+        readings->Replace(static_cast<std::size_t>(index),
+            Reading { "sensor-" + std::to_string(index), 5000 + count });
     }
 
     /// True when the rows on screen show the first records as they are now.
@@ -81,7 +79,7 @@ public:
     {
         auto rows = examples::ShownRows(*grid);
         for (int i = 0; i < ChangingRows; ++i) {
-            const auto& reading = *readings->ItemAt(i).As<std::shared_ptr<Reading>>();
+            const Reading& reading = (*readings)[static_cast<std::size_t>(i)];
             examples::Row expected { reading.Sensor, std::to_string(reading.Value) };
             if (rows.size() <= static_cast<std::size_t>(i) + 1 || rows[i + 1] != expected) {
                 std::fprintf(
@@ -92,7 +90,7 @@ public:
         return true;
     }
 
-    std::shared_ptr<tk::ObservableCollection> readings;
+    std::shared_ptr<tk::ObservableList<Reading>> readings;
     std::shared_ptr<grid::RecordGrid> grid;
 };
 

@@ -38,7 +38,7 @@ int main()
     grid->SetColumns(std::make_shared<grid::ColumnList>(
         std::initializer_list<std::shared_ptr<grid::GridColumn>> { Column("Tracking", "Tracking"),
             Column("Stop", "Stop"), Column("Recipient", "Recipient") }));
-    // The records move into the grid as they are; a tk::ObservableCollection instead is followed.
+    // The records move into the grid as they are; a tk::ObservableList<Parcel> instead is followed.
     grid->SetRecords(std::vector<Parcel> { { "HX-2291", 7, "Ada Brennan" },
         { "HX-1043", 2, "Colm Doyle" }, { "HX-5170", 9, "Bea Ashworth" } });
     grid->SetRowBackgroundColors({ tk::Color::White, tk::Color::FromRgba(238, 238, 238) });

@@ -12,7 +12,7 @@
 #include "examples/ShownRows.h"
 #include "grid/GridTypes.h"
 #include "grid/RecordGrid.h"
-#include "toolkit/ObservableCollection.h"
+#include "toolkit/ObservableList.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 #include "toolkit/markup/MarkupLoader.h"
 
@@ -39,13 +39,11 @@ int main()
     auto platform = tk::HeadlessPlatform::Install();
     grid::RegisterGridTypes(); // makes RecordGrid and its parts known to markup
 
-    auto parcels = std::make_shared<tk::ObservableCollection>();
-    for (const auto& parcel : { Parcel { "HX-2291", 7, "Ada Brennan" },
-             Parcel { "HX-1043", 2, "Colm Doyle" }, Parcel { "HX-5170", 9, "Bea Ashworth" } }) {
-        parcels->Add(tk::Value(std::make_shared<Parcel>(parcel)));
-    }
+    auto parcels = std::make_shared<tk::ObservableList<Parcel>>(
+        std::vector<Parcel> { { "HX-2291", 7, "Ada Brennan" }, { "HX-1043", 2, "Colm Doyle" },
+            { "HX-5170", 9, "Bea Ashworth" } });
     auto grid = tk::MarkupLoader::Load<grid::RecordGrid>(Document);
-    grid->SetRecordSource(tk::Value(parcels)); // or RecordSource="{Binding ...}" in the document
+    grid->SetRecords(parcels); // or RecordSource="{Binding ...}" in the document
 
     auto rows = examples::ShownRows(*grid, 400, 300);
     for (const auto& row : rows) {

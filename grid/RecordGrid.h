@@ -25,6 +25,7 @@
 #include "toolkit/Command.h"
 #include "toolkit/ImageSource.h"
 #include "toolkit/List.h"
+#include "toolkit/ObservableList.h"
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/lists/ListView.h"
@@ -129,7 +130,8 @@ public:
     void SetRecordSource(const tk::Value& source) { SetValue(RecordSourceProperty, source); }
     /// Shows `records`, records of the caller's own type described with Boost.Describe: they
     /// move into one list the grid reads as it is (no copy per record or per sort), set as
-    /// RecordSource. For a collection the grid follows, set a tk::ObservableCollection.
+    /// RecordSource. Later changes are not seen: for records that change, give a
+    /// tk::ObservableList.
     template <class Record> void SetRecords(std::vector<std::shared_ptr<Record>> records)
     {
         std::vector<tk::Value> items;
@@ -149,6 +151,14 @@ public:
             items.emplace_back(std::make_shared<Record>(std::move(record)));
         }
         SetRecordSource(tk::Value(std::make_shared<tk::List>(std::move(items))));
+    }
+    /// Shows and follows `records`, set as RecordSource: each change to the list shows in the
+    /// rows (while sorted, placed in the order without sorting again), and the rows read the
+    /// records where the list holds them.
+    template <class Record>
+    void SetRecords(const std::shared_ptr<tk::ObservableList<Record>>& records)
+    {
+        SetRecordSource(tk::Value(records));
     }
     std::shared_ptr<ColumnList> Columns() const
     {

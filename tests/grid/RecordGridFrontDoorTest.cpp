@@ -1,6 +1,9 @@
 // The grid's typed front door: the caching strategy as an enum, SortBy, records of the
-// caller's own type, palettes from colours and subscriptions that end when dropped.
+// caller's own type (a snapshot, or a typed list it follows), palettes from colours and
+// subscriptions that end when dropped.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "GridTestSupport.h"
@@ -94,6 +97,62 @@ TEST_F(RecordGridFrontDoor, TypedRecordsAreShownWithoutCopiesAndKeepTheirIdentit
     grid->SetRecords(std::vector<Person> {});
     EXPECT_EQ(Names(*grid), Names_ {});
     EXPECT_TRUE(grid->SelectedRecord().IsEmpty());
+}
+
+TEST_F(RecordGridFrontDoor, ATypedObservableListIsFollowedWhileSorted)
+{
+    using People = tk::ObservableList<Person>;
+    using Change = std::function<void(People&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        { "add",
+            [](People& p) {
+                p.Add(Person { "Dan", 28, "Oslo", {} });
+            } },
+        { "add a pointer", [](People& p) { p.Add(MakePerson("Eve", 25)); } },
+        { "insert first",
+            [](People& p) {
+                p.Insert(0, Person { "Fay", 40, "Bergen", {} });
+            } },
+        { "insert in the middle", [](People& p) { p.Insert(3, MakePerson("Gus", 30)); } },
+        { "remove at", [](People& p) { p.RemoveAt(1); } },
+        { "remove a record", [](People& p) { p.Remove(p.At(2)); } },
+        { "replace",
+            [](People& p) {
+                p.Replace(0, Person { "Hal", 19, "Aarhus", {} });
+            } },
+        { "replace with an equal key", [](People& p) { p.Replace(2, MakePerson("Ida", 25)); } },
+        { "move", [](People& p) { p.Move(0, 4); } },
+    };
+    for (const auto& [column, order] :
+        { std::pair { 1, SortOrder::Ascending }, std::pair { 0, SortOrder::Descending } }) {
+        auto people = std::make_shared<People>(std::vector { Person { "Cid", 30, "Oslo", {} },
+            Person { "Ann", 25, "Bergen", {} }, Person { "Bob", 35, "Aarhus", {} } });
+        grid->SetRecords(people);
+        grid->SortBy(static_cast<std::size_t>(column), order);
+        LayOut(*grid);
+        EXPECT_EQ(grid::RecordGridAccess::Rows(*grid)->Records().get(), people.get())
+            << "the rows read the caller's list itself";
+        for (const auto& [name, change] : changes) {
+            change(*people);
+            // What a full stable sort of the list as it is now shows.
+            std::vector<const Person*> expected;
+            for (const Person& person : people->Records()) {
+                expected.push_back(&person);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                [byAge = column == 1](const Person* a, const Person* b) {
+                    return byAge ? a->Age < b->Age : *a->Name > *b->Name;
+                });
+            Names_ expectedNames;
+            for (const Person* person : expected) {
+                expectedNames.push_back(*person->Name);
+            }
+            ASSERT_EQ(Names(*grid), expectedNames) << name << ", column " << column;
+            EXPECT_TRUE(ListShowsInternalRecords(*grid)) << name;
+            EXPECT_EQ(Row(*grid, 0).RowItem().As<std::shared_ptr<Person>>().get(), expected[0])
+                << name;
+        }
+    }
 }
 
 TEST_F(RecordGridFrontDoor, PalettesFromColoursRepeatOverTheRows)
