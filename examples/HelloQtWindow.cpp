@@ -1,10 +1,11 @@
 // A window showing one page, a label, on the toolkit's Qt platform, until it is closed. With
 // `--check` (what the test runs on the offscreen display) it ends once the label is on screen,
 // exiting 1 if its text is not painted within 5 s.
-// snippet begin: window
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
+
+// snippet begin: window
+#include <QTimer>
 
 #include "toolkit/application/Application.h"
 #include "toolkit/application/ContentPage.h"
