@@ -22,7 +22,8 @@ int main()
     std::string answer;
     {
         // snippet begin: serve
-        demo::service::DemoService service(folder / "dispatch.sqlite3"); // seeds a new database
+        // Opens the database in the temporary folder, creating and seeding it when new.
+        demo::service::DemoService service(folder / "dispatch.sqlite3");
         int port = service.Start(0); // serves on 127.0.0.1:port
         httplib::Client client("127.0.0.1", port);
         auto reply
