@@ -23,7 +23,7 @@ function(rgk_embed_files target)
     COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DSOURCE=${source}
             -DINCLUDE=${folder}/${ARG_CLASS}.h -DNAMESPACE=${ARG_NAMESPACE} -DCLASS=${ARG_CLASS}
             "-DINPUTS=${joined}" -P ${RGK_EMBED_FILES_SCRIPT}
-    DEPENDS ${inputs} ${RGK_EMBED_FILES_SCRIPT}
+    DEPENDS ${inputs} ${RGK_EMBED_FILES_SCRIPT} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedBytes.cmake
     COMMENT "Embedding files into ${ARG_NAMESPACE}::${ARG_CLASS}"
     VERBATIM)
   target_sources(${target} PRIVATE ${header} ${source})

@@ -19,7 +19,7 @@ function(rgk_embed_resources target)
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DMODULE=${ARG_MODULE} "-DINPUTS=${joined}"
             -P ${RGK_EMBED_SCRIPT}
-    DEPENDS ${inputs} ${RGK_EMBED_SCRIPT}
+    DEPENDS ${inputs} ${RGK_EMBED_SCRIPT} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedBytes.cmake
     COMMENT "Embedding resources of module ${ARG_MODULE}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
