@@ -1,6 +1,6 @@
 # Writes the header and source of a class that holds the given files.
 # Run by rgk_embed_files with -DHEADER, -DSOURCE, -DINCLUDE, -DNAMESPACE, -DCLASS and -DINPUTS.
-include(${CMAKE_CURRENT_LIST_DIR}/EmbedBytes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedShared.cmake)
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
 rgk_embed_byte_arrays(arrays entries TYPE char INPUTS ${INPUTS})
 set(header "// Generated: files embedded into the program by rgk_embed_files.

@@ -1,6 +1,22 @@
-# The byte arrays both embedding scripts write (EmbedResourcesScript.cmake for toolkit resource
-# modules, EmbedFilesScript.cmake for programs without the toolkit); included by them.
-#
+# What both ways of embedding files share: rgk_embed_resources for toolkit resource modules
+# (EmbedResources.cmake and its script) and rgk_embed_files for programs without the toolkit
+# (EmbedFiles.cmake and its script). Included by all four.
+include_guard(GLOBAL)
+
+# rgk_embed_inputs(<inputs-var> <joined-var> <file>...)
+# Sets <inputs-var> to the files as absolute paths and <joined-var> to the same joined by "|",
+# for the script's command line: a list's ";" would end the command in the shell.
+function(rgk_embed_inputs inputsVar joinedVar)
+  set(inputs)
+  foreach(file ${ARGN})
+    get_filename_component(abs ${file} ABSOLUTE)
+    list(APPEND inputs ${abs})
+  endforeach()
+  string(REPLACE ";" "|" joined "${inputs}")
+  set(${inputsVar} "${inputs}" PARENT_SCOPE)
+  set(${joinedVar} "${joined}" PARENT_SCOPE)
+endfunction()
+
 # rgk_embed_byte_arrays(<arrays-var> <entries-var> TYPE <char|unsigned char> INPUTS <file>...)
 # Sets <arrays-var> to one definition a file, constexpr <type> data<i>[], and <entries-var> to
 # one initializer a file, {"<file name>", {data<i>, <size>}}, each on a line of its own. Each
