@@ -2,6 +2,8 @@
 # Compiles files into <target> behind a class of its own, for programs that do not use the
 # toolkit: #include "<folder>/<class>.h", where <folder> is the name of the current source
 # folder, then <namespace>::<class>::Get("file-name") gives the bytes as a std::string_view.
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedShared.cmake)
+
 function(rgk_embed_files target)
   cmake_parse_arguments(ARG "" "NAMESPACE;CLASS" "FILES" ${ARGN})
   if(NOT ARG_NAMESPACE OR NOT ARG_CLASS)
@@ -11,19 +13,13 @@ function(rgk_embed_files target)
   set(root ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded)
   set(header ${root}/${folder}/${ARG_CLASS}.h)
   set(source ${root}/${folder}/${ARG_CLASS}.cpp)
-  set(inputs)
-  foreach(file ${ARG_FILES})
-    get_filename_component(abs ${file} ABSOLUTE)
-    list(APPEND inputs ${abs})
-  endforeach()
-  # A list's ";" would end the command in the shell: pass the files joined by "|".
-  string(REPLACE ";" "|" joined "${inputs}")
+  rgk_embed_inputs(inputs joined ${ARG_FILES})
   add_custom_command(
     OUTPUT ${header} ${source}
     COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DSOURCE=${source}
             -DINCLUDE=${folder}/${ARG_CLASS}.h -DNAMESPACE=${ARG_NAMESPACE} -DCLASS=${ARG_CLASS}
             "-DINPUTS=${joined}" -P ${RGK_EMBED_FILES_SCRIPT}
-    DEPENDS ${inputs} ${RGK_EMBED_FILES_SCRIPT}
+    DEPENDS ${inputs} ${RGK_EMBED_FILES_SCRIPT} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedShared.cmake
     COMMENT "Embedding files into ${ARG_NAMESPACE}::${ARG_CLASS}"
     VERBATIM)
   target_sources(${target} PRIVATE ${header} ${source})

@@ -1,6 +1,8 @@
 # Writes the header and source of a class that holds the given files.
 # Run by rgk_embed_files with -DHEADER, -DSOURCE, -DINCLUDE, -DNAMESPACE, -DCLASS and -DINPUTS.
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedShared.cmake)
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
+rgk_embed_byte_arrays(arrays entries TYPE char INPUTS ${INPUTS})
 set(header "// Generated: files embedded into the program by rgk_embed_files.
 #pragma once
 
@@ -25,20 +27,7 @@ set(body "// Generated: the files embedded by rgk_embed_files.
 namespace ${NAMESPACE} {
 namespace {
 
-")
-set(entries "")
-set(index 0)
-foreach(input ${INPUTS})
-  get_filename_component(name ${input} NAME)
-  file(READ ${input} hex HEX)
-  string(LENGTH "${hex}" hexLength)
-  math(EXPR size "${hexLength} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
-  string(APPEND body "constexpr char file${index}[] = {${bytes}'\\0'};\n")
-  string(APPEND entries "        { \"${name}\", { file${index}, ${size} } },\n")
-  math(EXPR index "${index} + 1")
-endforeach()
-string(APPEND body "
+${arrays}
 struct File {
     std::string_view Name;
     std::string_view Bytes;

@@ -45,4 +45,5 @@ install(FILES
   ${PROJECT_BINARY_DIR}/RecordGridKitConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
   ${CMAKE_CURRENT_LIST_DIR}/EmbedResourcesScript.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/EmbedShared.cmake
   DESTINATION ${rgk_package_dir})

@@ -5,10 +5,9 @@
 
 #include "grid/ValuePath.h"
 #include "grid/ValuePathReader.h"
+#include "tests/grid/ValuePathSamples.h"
 #include "toolkit/Errors.h"
-#include "toolkit/List.h"
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,39 +15,14 @@ namespace fuzz {
 
 namespace {
 
-struct Chief {
-    std::optional<std::string> Name;
-};
-BOOST_DESCRIBE_STRUCT(Chief, (), (Name))
-
-struct Person {
-    std::optional<std::string> Name;
-    std::shared_ptr<Chief> Boss;
-};
-BOOST_DESCRIBE_STRUCT(Person, (), (Name, Boss))
-
-struct Account {
-    std::optional<std::string> Name;
-    std::int32_t Amount = 0;
-    std::shared_ptr<Person> Owner;
-    std::vector<std::int32_t> Items;
-    std::map<std::string, std::string> Tags;
-    std::shared_ptr<tk::List> Cells;
-};
-BOOST_DESCRIBE_STRUCT(Account, (), (Name, Amount, Owner, Items, Tags, Cells))
-
 const std::vector<tk::Value>& Records()
 {
     static const std::vector<tk::Value> records = [] {
-        auto boss = std::make_shared<Chief>(Chief { "Ada" });
-        auto owner = std::make_shared<Person>(Person { "Bob", boss });
-        auto inner = std::make_shared<tk::List>(std::initializer_list<tk::Value> { 7, 8, 9 });
-        auto cells = std::make_shared<tk::List>(std::initializer_list<tk::Value> { "a", inner });
+        auto account = grid::samples::MakeAccount();
         return std::vector<tk::Value> {
-            tk::Value(std::make_shared<Account>(
-                Account { "Acme", 42, owner, { 10, 20, 30 }, { { "colour", "red" } }, cells })),
-            tk::Value(owner),
-            tk::Value(std::make_shared<Account>(Account {})),
+            tk::Value(account),
+            tk::Value(account->Owner),
+            tk::Value(std::make_shared<grid::samples::Account>()),
         };
     }();
     return records;

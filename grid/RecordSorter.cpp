@@ -247,7 +247,7 @@ bool ReadBoxed(const tk::List& records, std::span<const std::uint32_t> previous,
 
 template <bool Descending, class Texts> void SortEntries(Keys& keys, Texts texts)
 {
-    std::sort(keys.Entries.begin(), keys.Entries.end(), [&texts](const Entry& a, const Entry& b) {
+    std::sort(keys.Entries.begin(), keys.Entries.end(), [&](const Entry& a, const Entry& b) {
         if (a.Key != b.Key) {
             return Descending ? b.Key < a.Key : a.Key < b.Key;
         }

@@ -25,8 +25,7 @@
 #include "app/ServiceAddress.h"
 #include "app/SignInPage.h"
 #include "grid/RecordGrid.h"
-#include "toolkit/application/Application.h"
-#include "toolkit/application/NavigationPage.h"
+#include "host/PageLookup.h"
 #include "toolkit/qt/ListViewRenderer.h"
 #include "toolkit/qt/QtPlatform.h"
 #include "toolkit/views/Label.h"
@@ -42,39 +41,6 @@ constexpr int SettleTime = 300;
 template <class Condition> bool WaitFor(Condition condition, int milliseconds)
 {
     return QTest::qWaitFor(condition, milliseconds);
-}
-
-tk::Page* Shown()
-{
-    auto* application = tk::Application::Current();
-    if (!application) {
-        return nullptr;
-    }
-    auto page = application->MainPage();
-    if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
-        return navigation->CurrentPage().get();
-    }
-    return page.get();
-}
-
-template <class PageType> PageType* WaitForPage(int milliseconds)
-{
-    static_cast<void>(
-        WaitFor([] { return dynamic_cast<PageType*>(Shown()) != nullptr; }, milliseconds));
-    return dynamic_cast<PageType*>(Shown());
-}
-
-template <class ElementType> ElementType* Find(tk::Element& root)
-{
-    if (auto* found = dynamic_cast<ElementType*>(&root)) {
-        return found;
-    }
-    for (const auto& child : root.LogicalChildren()) {
-        if (auto* found = Find<ElementType>(*child)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 /// The position of the column titled `title` and the header cell showing its label, if any.
@@ -198,7 +164,7 @@ void Tour::Run()
     if (!QTest::qWaitForWindowExposed(&window, ServiceWait)) {
         Fail(step, "the window was not shown");
     }
-    auto* signIn = WaitForPage<demo::SignInPage>(ServiceWait);
+    auto* signIn = PageLookup::WaitForPage<demo::SignInPage>(ServiceWait);
     auto* code
         = signIn ? qobject_cast<QLineEdit*>(window.WidgetFor(*signIn->CodeEntry())) : nullptr;
     QPushButton* signInButton = nullptr;
@@ -227,7 +193,7 @@ void Tour::Run()
     QTest::keyClick(code, Qt::Key_Backspace);
     QTest::keyClicks(code, Text(AcceptedCode));
     QTest::mouseClick(signInButton, Qt::LeftButton);
-    auto* query = WaitForPage<demo::QueryPage>(ServiceWait);
+    auto* query = PageLookup::WaitForPage<demo::QueryPage>(ServiceWait);
     if (!query) {
         Fail(step,
             "the query page did not appear after signing in with " + std::string(AcceptedCode));
@@ -260,11 +226,11 @@ void Tour::Run()
         Fail(step, "no Search button");
     }
     QTest::mouseClick(search, Qt::LeftButton);
-    auto* results = WaitForPage<demo::ResultsPage>(ServiceWait);
+    auto* results = PageLookup::WaitForPage<demo::ResultsPage>(ServiceWait);
     if (!results) {
         Fail(step, "the results page did not appear");
     }
-    auto* recordGrid = Find<grid::RecordGrid>(*results);
+    auto* recordGrid = PageLookup::Find<grid::RecordGrid>(*results);
     if (!recordGrid) {
         Fail(step, "the results page has no grid");
     }
@@ -402,8 +368,8 @@ void Tour::RunKeyboard()
             Fail(step, "Escape did not close the alerts");
         }
     };
-    auto* results = dynamic_cast<demo::ResultsPage*>(Shown());
-    auto* recordGrid = results ? Find<grid::RecordGrid>(*results) : nullptr;
+    auto* results = dynamic_cast<demo::ResultsPage*>(PageLookup::Shown());
+    auto* recordGrid = results ? PageLookup::Find<grid::RecordGrid>(*results) : nullptr;
     auto step = StepNames[10];
     if (!recordGrid) {
         Fail(step, "the results page with its grid is not shown");
@@ -487,7 +453,7 @@ void Tour::RunKeyboard()
         Press(step, Qt::Key_Tab);
     }
     Press(step, Qt::Key_Space);
-    auto* query = WaitForPage<demo::QueryPage>(ServiceWait);
+    auto* query = PageLookup::WaitForPage<demo::QueryPage>(ServiceWait);
     QWidget* route = query ? window.WidgetFor(*query->TextEntry()) : nullptr;
     if (!route) {
         Fail(step, "Space on New search did not open the query page");

@@ -47,30 +47,21 @@ private:
 /// Declares the run-time type of a toolkit class: put it first in the class body.
 /// The type's descriptor is created on first use, named after the class, with `Base`'s
 /// descriptor as its base.
-#define TK_OBJECT(Class, Base)                                                                     \
-public:                                                                                            \
-    static const ::tk::TypeInfo& StaticType()                                                      \
-    {                                                                                              \
-        static ::tk::TypeInfo& info = ::tk::detail::MakeObjectType(#Class, &Base::StaticType());   \
-        return info;                                                                               \
-    }                                                                                              \
-    const ::tk::TypeInfo& GetType() const override                                                 \
-    {                                                                                              \
-        return StaticType();                                                                       \
-    }                                                                                              \
-                                                                                                   \
-private:
+#define TK_OBJECT(Class, Base) TK_DETAIL_OBJECT(Class, Base, ::tk::detail::DescribeNothing)
 
 /// As TK_OBJECT, and calls the class's `static void DescribeType(tk::TypeInfo&)` once when the
 /// descriptor is made, to add properties or an indexer that are not bindable properties.
 /// DescribeType must refer to its own type through its parameter, not StaticType().
-#define TK_OBJECT_DESCRIBED(Class, Base)                                                           \
+#define TK_OBJECT_DESCRIBED(Class, Base) TK_DETAIL_OBJECT(Class, Base, Class::DescribeType)
+
+/// What both declare; `describe` is called once with the new descriptor.
+#define TK_DETAIL_OBJECT(Class, Base, describe)                                                    \
 public:                                                                                            \
     static const ::tk::TypeInfo& StaticType()                                                      \
     {                                                                                              \
         static ::tk::TypeInfo& info = []() -> ::tk::TypeInfo& {                                    \
             auto& type = ::tk::detail::MakeObjectType(#Class, &Base::StaticType());                \
-            Class::DescribeType(type);                                                             \
+            (describe)(type);                                                                      \
             return type;                                                                           \
         }();                                                                                       \
         return info;                                                                               \
@@ -85,4 +76,8 @@ private:
 namespace tk::detail {
 /// Creates (once per class, never freed) the descriptor of a toolkit object type.
 TypeInfo& MakeObjectType(const char* name, const TypeInfo* base);
+/// What TK_OBJECT adds to a descriptor beyond its bindable properties.
+inline void DescribeNothing(TypeInfo& /*type*/)
+{
+}
 } // namespace tk::detail

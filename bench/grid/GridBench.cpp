@@ -12,13 +12,13 @@
 #include <malloc.h>
 #include <memory>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/grid/PalettedGrid.h"
+#include "bench/grid/Shipments.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
 #include "toolkit/ObservableCollection.h"
@@ -75,14 +75,9 @@ namespace {
 
 // [SECTION] Records and grids
 
-struct Shipment {
-    std::string Name;
-    std::int32_t Id = 0;
-    std::string City;
-    double Weight = 0;
-    std::int32_t Code = 0;
-};
-BOOST_DESCRIBE_STRUCT(Shipment, (), (Name, Id, City, Weight, Code))
+using bench::ListOf;
+using bench::MillionShipments;
+using bench::Shipment;
 
 constexpr std::size_t million = 1'000'000;
 constexpr double windowWidth = 600;
@@ -91,45 +86,6 @@ constexpr double windowHeight = 480;
 void EnsurePlatform()
 {
     static auto platform = tk::HeadlessPlatform::Install();
-}
-
-std::string RandomWord(std::mt19937& random)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    std::string word(6 + random() % 8, ' ');
-    for (auto& c : word) {
-        c = letters[random() % 26];
-    }
-    return word;
-}
-
-std::vector<std::shared_ptr<Shipment>> MakeShipments(std::size_t count)
-{
-    std::mt19937 random(42);
-    std::vector<std::shared_ptr<Shipment>> shipments;
-    shipments.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        shipments.push_back(std::make_shared<Shipment>(
-            Shipment { RandomWord(random), static_cast<std::int32_t>(i), RandomWord(random),
-                static_cast<double>(random() % 1000), static_cast<std::int32_t>(random() % 100) }));
-    }
-    return shipments;
-}
-
-const std::vector<std::shared_ptr<Shipment>>& Shipments()
-{
-    static auto shipments = MakeShipments(million);
-    return shipments;
-}
-
-std::shared_ptr<tk::List> SourceOf(const std::vector<std::shared_ptr<Shipment>>& shipments)
-{
-    auto source = std::make_shared<tk::List>();
-    source->Reserve(shipments.size());
-    for (const auto& shipment : shipments) {
-        source->Add(tk::Value(shipment));
-    }
-    return source;
 }
 
 /// A grid with five columns and two-colour palettes, laid out in a phone-sized window.
@@ -152,7 +108,7 @@ void LayOut(grid::RecordGrid& grid)
 void SortSubject(benchmark::State& state, std::int32_t column)
 {
     auto grid = MakeGrid();
-    auto source = SourceOf(Shipments());
+    auto source = ListOf(MillionShipments(), million);
     auto empty = std::make_shared<tk::List>();
     grid->SetRecordSource(tk::Value(source));
     LayOut(*grid);
@@ -182,7 +138,7 @@ void SortTextSubject(benchmark::State& state)
 /// the names on equal prefixes.
 void SortTextBaseline(benchmark::State& state)
 {
-    const auto& shipments = Shipments();
+    const auto& shipments = MillionShipments();
     struct Key {
         std::uint64_t Prefix;
         std::uint32_t Position;
@@ -217,7 +173,7 @@ void SortIntSubject(benchmark::State& state)
 /// The limit: a stable sort of (code, position) pairs.
 void SortIntBaseline(benchmark::State& state)
 {
-    const auto& shipments = Shipments();
+    const auto& shipments = MillionShipments();
     for (auto _ : state) {
         std::vector<std::pair<std::int32_t, std::uint32_t>> keys(shipments.size());
         for (std::size_t i = 0; i < shipments.size(); ++i) {
@@ -236,16 +192,14 @@ void SortIntBaseline(benchmark::State& state)
 void SourceSteps(benchmark::State& state, std::size_t count)
 {
     auto grid = MakeGrid();
-    std::vector<std::shared_ptr<Shipment>> shipments(
-        Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
-    grid->SetRecordSource(tk::Value(SourceOf(shipments)));
+    grid->SetRecordSource(tk::Value(ListOf(MillionShipments(), count)));
     LayOut(*grid);
     // Making a million-record list pushes everything else out of the caches; both sides start
     // the step from the same cold caches, so the figure shows what the record count costs.
     std::vector<char> evict(64 << 20);
     for (auto _ : state) {
         state.PauseTiming();
-        tk::Value next(SourceOf(shipments));
+        tk::Value next(ListOf(MillionShipments(), count));
         for (std::size_t i = 0; i < evict.size(); i += 64) {
             evict[i] = static_cast<char>(evict[i] + 1);
         }
@@ -277,9 +231,7 @@ void SourceBaseline(benchmark::State& state)
 void RestyleSteps(benchmark::State& state, std::size_t count)
 {
     auto grid = MakeGrid();
-    std::vector<std::shared_ptr<Shipment>> shipments(
-        Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
-    grid->SetRecordSource(tk::Value(SourceOf(shipments)));
+    grid->SetRecordSource(tk::Value(ListOf(MillionShipments(), count)));
     grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
     LayOut(*grid);
     std::shared_ptr<grid::RowColorProvider> palettes[] = {
@@ -317,7 +269,7 @@ void InsertSteps(benchmark::State& state, std::size_t count)
     auto source = std::make_shared<tk::ObservableCollection>();
     source->Reserve(count + 1);
     for (std::size_t i = 0; i < count; ++i) {
-        source->Add(tk::Value(Shipments()[i]));
+        source->Add(tk::Value(MillionShipments()[i]));
     }
     grid->SetRecordSource(tk::Value(source));
     grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
@@ -350,9 +302,7 @@ void InsertBaseline(benchmark::State& state)
 void ScrollPages(benchmark::State& state, std::size_t count, std::size_t firstRow)
 {
     auto grid = MakeGrid();
-    std::vector<std::shared_ptr<Shipment>> shipments(
-        Shipments().begin(), Shipments().begin() + static_cast<std::ptrdiff_t>(count));
-    grid->SetRecordSource(tk::Value(SourceOf(shipments)));
+    grid->SetRecordSource(tk::Value(ListOf(MillionShipments(), count)));
     LayOut(*grid);
     auto& list = *grid->RecordList();
     double page = list.ViewportHeight();
@@ -385,7 +335,7 @@ void ScrollBaseline(benchmark::State& state)
 
 void BytesSubject(benchmark::State& state)
 {
-    auto source = SourceOf(Shipments());
+    auto source = ListOf(MillionShipments(), million);
     double perRecord = 0;
     for (auto _ : state) {
         long long before = liveBytes.load();

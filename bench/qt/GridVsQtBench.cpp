@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <QAbstractTableModel>
 #include <QImage>
@@ -16,77 +14,30 @@
 #include <QTableView>
 
 #include "bench/grid/PalettedGrid.h"
+#include "bench/grid/Shipments.h"
+#include "bench/qt/QtBenchApplication.h"
 #include "grid/RecordGrid.h"
 #include "toolkit/List.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/ListViewRenderer.h"
-#include "toolkit/qt/QtApplication.h"
 #include "toolkit/qt/QtPlatform.h"
 
 namespace {
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "qt_grid_bench";
-    static char* argv[] = { name, nullptr };
-    static std::unique_ptr<tk::qt::QtApplication> application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        return std::make_unique<tk::qt::QtApplication>(argc, argv);
-    }();
-}
-
-struct Parcel {
-    std::string Reference;
-    std::int32_t Stop = 0;
-    std::string Town;
-    double Weight = 0;
-    std::int32_t Code = 0;
-};
-BOOST_DESCRIBE_STRUCT(Parcel, (), (Reference, Stop, Town, Weight, Code))
-
-using Parcels = std::vector<std::shared_ptr<const Parcel>>;
-
-Parcels MakeParcels(std::size_t count)
-{
-    static const char* const towns[] = { "Leeds", "Bolton", "Wigan", "Bury", "Salford" };
-    Parcels parcels;
-    parcels.reserve(count);
-    std::uint64_t seed = 42;
-    for (std::size_t i = 0; i < count; ++i) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        auto random = static_cast<std::uint32_t>(seed >> 33);
-        parcels.push_back(
-            std::make_shared<const Parcel>(Parcel { "CN" + std::to_string(random % 10'000'000),
-                static_cast<std::int32_t>(i % 40), towns[i % 5],
-                static_cast<double>(random % 97) / 4, static_cast<std::int32_t>(random % 1000) }));
-    }
-    return parcels;
-}
-
-const Parcels& MillionParcels()
-{
-    static const Parcels parcels = MakeParcels(1'000'000);
-    return parcels;
-}
-
-std::shared_ptr<tk::List> ListOf(const Parcels& parcels, std::size_t count)
-{
-    std::vector<tk::Value> items(
-        parcels.begin(), parcels.begin() + static_cast<std::ptrdiff_t>(count));
-    return std::make_shared<tk::List>(std::move(items));
-}
+using bench::EnsureApplication;
+using bench::ListOf;
+using bench::MillionShipments;
+using bench::Shipment;
+using bench::Shipments;
 
 /// Qt's peer: a table model over the same records, one column per member.
-class ParcelModel : public QAbstractTableModel {
+class ShipmentModel : public QAbstractTableModel {
 public:
-    void SetParcels(const Parcels* parcels, std::size_t count)
+    void SetShipments(const Shipments* shipments, std::size_t count)
     {
         beginResetModel();
-        parcels_ = parcels;
+        shipments_ = shipments;
         count_ = count;
         endResetModel();
     }
@@ -103,23 +54,23 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        const Parcel& parcel = *(*parcels_)[static_cast<std::size_t>(index.row())];
+        const Shipment& shipment = *(*shipments_)[static_cast<std::size_t>(index.row())];
         switch (index.column()) {
         case 0:
-            return QString::fromStdString(parcel.Reference);
+            return QString::fromStdString(shipment.Name);
         case 1:
-            return parcel.Stop;
+            return shipment.Id;
         case 2:
-            return QString::fromStdString(parcel.Town);
+            return QString::fromStdString(shipment.City);
         case 3:
-            return parcel.Weight;
+            return shipment.Weight;
         default:
-            return parcel.Code;
+            return shipment.Code;
         }
     }
 
 private:
-    const Parcels* parcels_ = nullptr;
+    const Shipments* shipments_ = nullptr;
     std::size_t count_ = 0;
 };
 
@@ -135,7 +86,7 @@ struct QtGrid {
         EnsureApplication();
         Platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
         tk::Platform::Set(Platform);
-        Grid = bench::PalettedGrid({ "Reference", "Stop", "Town", "Weight", "Code" });
+        Grid = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
         auto page = std::make_shared<tk::ContentPage>();
         page->SetContent(Grid);
         Platform->PresentMainPage(page);
@@ -165,7 +116,7 @@ struct QtGrid {
 void GridSort(benchmark::State& state, std::int32_t column)
 {
     QtGrid shown;
-    auto source = ListOf(MillionParcels(), MillionParcels().size());
+    auto source = ListOf(MillionShipments(), MillionShipments().size());
     auto empty = std::make_shared<tk::List>();
     auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
     for (auto _ : state) {
@@ -185,8 +136,8 @@ void GridSort(benchmark::State& state, std::int32_t column)
 void QtSort(benchmark::State& state, int column)
 {
     EnsureApplication();
-    ParcelModel model;
-    model.SetParcels(&MillionParcels(), MillionParcels().size());
+    ShipmentModel model;
+    model.SetShipments(&MillionShipments(), MillionShipments().size());
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     QTableView view;
@@ -227,7 +178,7 @@ void GridFirstPaintSubject(benchmark::State& state)
     auto empty = std::make_shared<tk::List>();
     for (auto _ : state) {
         state.PauseTiming();
-        auto source = ListOf(MillionParcels(), firstPaintCount);
+        auto source = ListOf(MillionShipments(), firstPaintCount);
         shown.Grid->SetRecordSource(tk::Value(empty));
         shown.Paint();
         state.ResumeTiming();
@@ -241,17 +192,17 @@ void GridFirstPaintSubject(benchmark::State& state)
 void GridFirstPaintBaseline(benchmark::State& state)
 {
     EnsureApplication();
-    ParcelModel model;
+    ShipmentModel model;
     QTableView view;
     view.resize(400, 700);
     view.setModel(&model);
-    static const Parcels none;
+    static const Shipments none;
     for (auto _ : state) {
         state.PauseTiming();
-        model.SetParcels(&none, 0);
+        model.SetShipments(&none, 0);
         benchmark::DoNotOptimize(view.grab());
         state.ResumeTiming();
-        model.SetParcels(&MillionParcels(), firstPaintCount);
+        model.SetShipments(&MillionShipments(), firstPaintCount);
         benchmark::DoNotOptimize(view.grab());
     }
 }

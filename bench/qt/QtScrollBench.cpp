@@ -4,66 +4,29 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <QImage>
 #include <QPainter>
 
 #include "bench/grid/PalettedGrid.h"
+#include "bench/grid/Shipments.h"
+#include "bench/qt/QtBenchApplication.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
-#include "toolkit/List.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/ListViewRenderer.h"
-#include "toolkit/qt/QtApplication.h"
 #include "toolkit/qt/QtPlatform.h"
 
 namespace {
 
-/// The Qt application of the program, on the offscreen display unless one is chosen.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "qt_bench";
-    static char* argv[] = { name, nullptr };
-    static std::unique_ptr<tk::qt::QtApplication> application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        return std::make_unique<tk::qt::QtApplication>(argc, argv);
-    }();
-}
-
-struct Consignment {
-    std::string Reference;
-    std::int32_t Stop = 0;
-    std::string Town;
-    double Weight = 0;
-    std::string State;
-};
-BOOST_DESCRIBE_STRUCT(Consignment, (), (Reference, Stop, Town, Weight, State))
-
-std::shared_ptr<tk::List> Rows(std::size_t count)
-{
-    static const char* const towns[] = { "Leeds", "Bolton", "Wigan", "Bury", "Salford" };
-    static const char* const states[] = { "Booked", "Loaded", "Out", "Delivered" };
-    std::vector<tk::Value> items;
-    items.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        items.emplace_back(std::make_shared<Consignment>(
-            Consignment { "CN" + std::to_string(i), static_cast<std::int32_t>(i % 40), towns[i % 5],
-                static_cast<double>(i % 97) / 4, states[i % 4] }));
-    }
-    return std::make_shared<tk::List>(std::move(items));
-}
+using bench::EnsureApplication;
 
 /// A grid with five columns and two-colour palettes, as the demo's results screen has.
 std::shared_ptr<grid::RecordGrid> MakeGrid(std::size_t rowCount)
 {
-    auto grid = bench::PalettedGrid({ "Reference", "Stop", "Town", "Weight", "State" });
-    grid->SetRecordSource(tk::Value(Rows(rowCount)));
+    auto grid = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
+    grid->SetRecordSource(tk::Value(bench::ListOf(bench::MillionShipments(), rowCount)));
     return grid;
 }
 

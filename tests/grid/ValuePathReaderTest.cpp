@@ -2,44 +2,12 @@
 
 #include "grid/ValuePath.h"
 #include "grid/ValuePathReader.h"
-#include "toolkit/List.h"
+#include "tests/grid/ValuePathSamples.h"
 
 using grid::ValuePathReader;
 
-namespace {
-
-struct Chief {
-    std::optional<std::string> Name;
-};
-BOOST_DESCRIBE_STRUCT(Chief, (), (Name))
-
-struct Person {
-    std::optional<std::string> Name;
-    std::shared_ptr<Chief> Boss;
-};
-BOOST_DESCRIBE_STRUCT(Person, (), (Name, Boss))
-
-struct Account {
-    std::optional<std::string> Name;
-    std::int32_t Amount = 0;
-    std::shared_ptr<Person> Owner;
-    std::vector<std::int32_t> Items;
-    std::map<std::string, std::string> Tags;
-    std::shared_ptr<tk::List> Cells;
-};
-BOOST_DESCRIBE_STRUCT(Account, (), (Name, Amount, Owner, Items, Tags, Cells))
-
-tk::Value MakeAccount()
-{
-    auto boss = std::make_shared<Chief>(Chief { "Ada" });
-    auto owner = std::make_shared<Person>(Person { "Bob", boss });
-    auto inner = std::make_shared<tk::List>(std::initializer_list<tk::Value> { 7, 8, 9 });
-    auto cells = std::make_shared<tk::List>(std::initializer_list<tk::Value> { "a", inner });
-    return tk::Value(std::make_shared<Account>(
-        Account { "Acme", 42, owner, { 10, 20, 30 }, { { "colour", "red" } }, cells }));
-}
-
-} // namespace
+using grid::samples::Account;
+using grid::samples::MakeAccount;
 
 TEST(ValuePathReader, ReadsPropertiesNestedPropertiesAndIndexes)
 {

@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "host/AppDelegate.h"
+#include "host/PageLookup.h"
 #include "toolkit/application/Application.h"
-#include "toolkit/application/NavigationPage.h"
 #include "toolkit/qt/QtPlatform.h"
 
 namespace host::test {
 
-class DemoFixture : public ::testing::Test {
+class DemoFixture : public ::testing::Test, protected PageLookup {
 protected:
     /// `snapshotPrefix` starts the names of the pictures Snapshot saves.
     explicit DemoFixture(QString snapshotPrefix = {})
@@ -52,22 +52,6 @@ protected:
     {
         return dynamic_cast<tk::qt::QtPlatform&>(tk::Platform::Current()).Window();
     }
-    /// The page on screen (the top of a navigation page).
-    tk::Page* Shown()
-    {
-        auto page = tk::Application::Current()->MainPage();
-        if (auto navigation = std::dynamic_pointer_cast<tk::NavigationPage>(page)) {
-            return navigation->CurrentPage().get();
-        }
-        return page.get();
-    }
-    template <class PageType> PageType* WaitForPage(int milliseconds = 10000)
-    {
-        // Null when the page did not come in time; the caller asserts on it.
-        static_cast<void>(QTest::qWaitFor(
-            [&] { return dynamic_cast<PageType*>(Shown()) != nullptr; }, milliseconds));
-        return dynamic_cast<PageType*>(Shown());
-    }
     /// The visible push button with this caption.
     QPushButton* Button(std::string_view caption)
     {
@@ -95,19 +79,6 @@ protected:
         if (auto folder = qEnvironmentVariable("RGK_UI_SCREENSHOTS"); !folder.isEmpty()) {
             Window().grab().save(QStringLiteral("%1/%2.%3.png").arg(folder, snapshotPrefix_, name));
         }
-    }
-    /// The first element of `ElementType` in the tree under `root`, itself included.
-    template <class ElementType> static ElementType* Find(tk::Element& root)
-    {
-        if (auto* found = dynamic_cast<ElementType*>(&root)) {
-            return found;
-        }
-        for (const auto& child : root.LogicalChildren()) {
-            if (auto* found = Find<ElementType>(*child)) {
-                return found;
-            }
-        }
-        return nullptr;
     }
 
     AppDelegate delegate_;
