@@ -260,9 +260,9 @@ void Tour::Run()
         }
         QTest::mouseClick(cellWidget, Qt::LeftButton);
         if (!WaitFor(
-                [&, position = position] {
+                [&, position = position, expected = order] {
                     auto found = recordGrid->SortOrders().find(position);
-                    return found != recordGrid->SortOrders().end() && found->second == order;
+                    return found != recordGrid->SortOrders().end() && found->second == expected;
                 },
                 LocalWait)) {
             Fail(sortStep, "the tapped column did not take the expected order");
