@@ -11,6 +11,7 @@
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -310,7 +311,7 @@ void NewGridFirstPaintSubject(benchmark::State& state)
     }
     takeDown();
     tk::Platform::Set(nullptr);
-    state.counters["target"] = 1.0;
+    state.counters["target"] = 0.8;
 }
 
 void NewGridFirstPaintBaseline(benchmark::State& state)
@@ -328,6 +329,9 @@ void NewGridFirstPaintBaseline(benchmark::State& state)
         model = std::make_unique<ParcelModel>();
         model->SetParcels(&MillionParcels(), firstPaintCount);
         view = std::make_unique<QTableView>(&window);
+        // Looking like the grid: no row numbers, alternating row colours.
+        view->verticalHeader()->hide();
+        view->setAlternatingRowColors(true);
         view->setModel(model.get());
         view->setGeometry(window.rect());
         view->show();
