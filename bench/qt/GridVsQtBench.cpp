@@ -1,8 +1,11 @@
 // The grid on the Qt platform against Qt's own table on the same records in the same run:
 // grid_vs_qt_sort_text_1m and grid_vs_qt_sort_int_1m sort a million records and paint the
 // first sorted page (the grid's SortState against QSortFilterProxyModel::sort under a
-// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records (the grid's
-// RecordSource against a QTableView over a QAbstractTableModel, grabbed offscreen).
+// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records on a grid that is
+// already shown (the grid's RecordSource against a QTableView over a QAbstractTableModel, grabbed
+// offscreen); grid_new_first_paint_vs_qt_100k makes a brand-new grid, gives it 100,000 records,
+// and shows and paints it in a shown window, against a new QTableView (without row numbers, with
+// alternating row colours, as the grid looks) doing the same in a window of the same size.
 #include <benchmark/benchmark.h>
 
 #include <memory>
