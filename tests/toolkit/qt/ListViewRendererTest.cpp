@@ -288,10 +288,12 @@ std::shared_ptr<DataTemplate> RecordRows(bool hiddenBox)
 std::shared_ptr<List> RecordTexts(int count)
 {
     std::vector<Value> items;
+    items.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        items.emplace_back(i % 3 == 0 ? std::string("Parcel ") + std::to_string(i)
-                                      : std::string("Parcel ") + std::to_string(i)
-                    + " for Mrs Grace Wilson, 94 Wilmslow Road, Manchester");
+        // Every third text fits its cells; the others need wrapping or eliding.
+        std::string text = "Parcel " + std::to_string(i);
+        items.emplace_back(
+            i % 3 == 0 ? text : text + " for Mrs Grace Wilson, 94 Wilmslow Road, Manchester");
     }
     return std::make_shared<List>(std::move(items));
 }
