@@ -4,7 +4,9 @@
 // views paint them themselves, exactly as a widget per view would.
 #include <set>
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include "tests/toolkit/qt/UiFixture.h"
@@ -323,16 +325,28 @@ protected:
             return Window().RendererFor(*painted) != nullptr
                 && Window().RendererFor(*widgets) != nullptr;
         }));
+        // Neither list wears the focus ring, which would tell them apart.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
     }
 
     ListViewRenderer& RendererOf(const ListView& list)
     {
         return *static_cast<ListViewRenderer*>(Window().RendererFor(list));
     }
+    /// What the window shows of `list` now: read back from the screen, so only what was
+    /// repainted after a change shows the change.
     QImage Picture(const ListView& list)
     {
         QCoreApplication::processEvents();
-        return RendererOf(list).Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QWidget* viewport = RendererOf(list).Viewport();
+        QRect shown(viewport->mapTo(&Window(), QPoint(0, 0)), viewport->size());
+        return Window()
+            .screen()
+            ->grabWindow(Window().winId(), shown.x(), shown.y(), shown.width(), shown.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     /// How many pixels of the two lists differ, and where the first one is.
     std::pair<int, QPoint> Differences()
