@@ -36,12 +36,16 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "qt_grid_bench";
     static char* argv[] = { name, nullptr };
-    static std::unique_ptr<tk::qt::QtApplication> application = [] {
+    // Never destroyed: a table shown in a window makes Qt register an input device in a list
+    // that static destruction at exit removes first; destroying the application after that
+    // would unregister the device from the removed list.
+    static tk::qt::QtApplication* application = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        return std::make_unique<tk::qt::QtApplication>(argc, argv);
+        return new tk::qt::QtApplication(argc, argv);
     }();
+    static_cast<void>(application);
 }
 
 struct Parcel {
@@ -314,7 +318,7 @@ void NewGridFirstPaintSubject(benchmark::State& state)
     }
     takeDown();
     tk::Platform::Set(nullptr);
-    state.counters["target"] = 0.8;
+    state.counters["target"] = 0.9;
 }
 
 void NewGridFirstPaintBaseline(benchmark::State& state)
