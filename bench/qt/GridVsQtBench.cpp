@@ -1,13 +1,18 @@
 // The grid on the Qt platform against Qt's own table on the same records in the same run:
 // grid_vs_qt_sort_text_1m and grid_vs_qt_sort_int_1m sort a million records and paint the
 // first sorted page (the grid's SortState against QSortFilterProxyModel::sort under a
-// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records (the grid's
-// RecordSource against a QTableView over a QAbstractTableModel, grabbed offscreen).
+// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records on a grid that is
+// already shown (the grid's RecordSource against a QTableView over a QAbstractTableModel, grabbed
+// offscreen); grid_new_first_paint_vs_qt_100k makes a brand-new grid, gives it 100,000 records,
+// and shows and paints it in a shown window, against a new QTableView (without row numbers, with
+// alternating row colours, as the grid looks) doing the same in a window of the same size.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -207,6 +212,106 @@ void GridFirstPaintBaseline(benchmark::State& state)
     }
 }
 
+/// Runs what a window shown on screen would run before its first frame: queued syncs and
+/// layouts, then deferred deletes.
+void SettleEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void NewGridFirstPaintSubject(benchmark::State& state)
+{
+    EnsureApplication();
+    auto platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
+    tk::Platform::Set(platform);
+    auto& window = platform->Window();
+    window.show();
+    SettleEvents();
+    QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
+    std::shared_ptr<grid::RecordGrid> grid;
+    auto showNewGrid = [&](const std::shared_ptr<tk::List>& source) {
+        grid = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
+        grid->SetRecordSource(tk::Value(source));
+        auto page = std::make_shared<tk::ContentPage>();
+        page->SetContent(grid);
+        platform->PresentMainPage(page);
+        SettleEvents();
+        QPainter painter(&canvas);
+        window.render(&painter);
+    };
+    auto takeDown = [&] {
+        window.SetRoot(nullptr);
+        grid.reset();
+        SettleEvents();
+    };
+    // One round before timing loads what any first window loads once (fonts, styles, icons).
+    showNewGrid(ListOf(MillionShipments(), firstPaintCount));
+    for (auto _ : state) {
+        state.PauseTiming();
+        takeDown();
+        auto source = ListOf(MillionShipments(), firstPaintCount);
+        state.ResumeTiming();
+        showNewGrid(source);
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+    // The figure counts only if the rows were really painted with their records' text.
+    auto* renderer = dynamic_cast<tk::qt::ListViewRenderer*>(
+        grid ? window.RendererFor(*grid->RecordList()) : nullptr);
+    auto expected = QString::fromStdString(MillionShipments()[0]->Name);
+    if (renderer == nullptr || renderer->CellText(0, 0) != expected
+        || renderer->ColumnCount() != 5) {
+        state.SkipWithError("the new grid did not show its first record");
+    }
+    takeDown();
+    tk::Platform::Set(nullptr);
+    state.counters["target"] = 0.9;
+}
+
+void NewGridFirstPaintBaseline(benchmark::State& state)
+{
+    EnsureApplication();
+    QWidget window;
+    // The size the grid's window takes on this screen.
+    window.resize(tk::qt::QtPlatform(tk::TargetIdiom::Phone).Window().size());
+    window.show();
+    SettleEvents();
+    QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<QTableView> view;
+    std::unique_ptr<ShipmentModel> model;
+    auto showNewTable = [&] {
+        model = std::make_unique<ShipmentModel>();
+        model->SetShipments(&MillionShipments(), firstPaintCount);
+        view = std::make_unique<QTableView>(&window);
+        // Looking like the grid: no row numbers, alternating row colours.
+        view->verticalHeader()->hide();
+        view->setAlternatingRowColors(true);
+        view->setModel(model.get());
+        view->setGeometry(window.rect());
+        view->show();
+        SettleEvents();
+        QPainter painter(&canvas);
+        window.render(&painter);
+    };
+    auto takeDown = [&] {
+        view.reset();
+        model.reset();
+        SettleEvents();
+    };
+    showNewTable();
+    for (auto _ : state) {
+        state.PauseTiming();
+        takeDown();
+        state.ResumeTiming();
+        showNewTable();
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+    if (!view || view->model()->rowCount() != static_cast<int>(firstPaintCount)) {
+        state.SkipWithError("the table did not take its records");
+    }
+    takeDown();
+}
+
 } // namespace
 
 BENCHMARK(GridSortTextSubject)
@@ -231,5 +336,13 @@ BENCHMARK(GridFirstPaintSubject)
     ->Iterations(20);
 BENCHMARK(GridFirstPaintBaseline)
     ->Name("grid_first_paint_vs_qt_100k/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(NewGridFirstPaintSubject)
+    ->Name("grid_new_first_paint_vs_qt_100k/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(NewGridFirstPaintBaseline)
+    ->Name("grid_new_first_paint_vs_qt_100k/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

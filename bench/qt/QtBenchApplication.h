@@ -2,26 +2,27 @@
 // chooses another.
 #pragma once
 
-#include <memory>
-
 #include <QtGlobal>
 
 #include "toolkit/qt/QtApplication.h"
 
 namespace bench {
 
-/// Makes the program's Qt application on first use; it lasts as long as the program.
+/// Makes the program's Qt application on first use. It is never destroyed: a table shown in a
+/// window makes Qt register an input device in a list that static destruction at exit removes
+/// first, and destroying the application after that would unregister the device from it.
 inline void EnsureApplication()
 {
     static int argc = 1;
     static char name[] = "qt_bench";
     static char* argv[] = { name, nullptr };
-    static std::unique_ptr<tk::qt::QtApplication> application = [] {
+    static tk::qt::QtApplication* application = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        return std::make_unique<tk::qt::QtApplication>(argc, argv);
+        return new tk::qt::QtApplication(argc, argv);
     }();
+    static_cast<void>(application);
 }
 
 } // namespace bench

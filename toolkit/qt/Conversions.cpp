@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "toolkit/qt/FontCache.h"
+
 namespace tk::qt {
 
 QColor ToQColor(const Color& color, const QColor& fallback)
@@ -17,15 +19,10 @@ QColor ToQColor(const Color& color, const QColor& fallback)
 
 QFont ToQFont(const Font& font)
 {
-    QFont result = QApplication::font();
-    if (font.Family && !font.Family->empty()) {
-        result.setFamily(ToQString(*font.Family));
+    if (auto cache = FontCache::Current()) {
+        return cache->Get(font);
     }
-    result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Size))));
-    auto attributes = static_cast<int>(font.Attributes);
-    result.setBold((attributes & static_cast<int>(FontAttributes::Bold)) != 0);
-    result.setItalic((attributes & static_cast<int>(FontAttributes::Italic)) != 0);
-    return result;
+    return FontCache::Make(QApplication::font(), font);
 }
 
 QRect ToQRect(const Rect& rect)

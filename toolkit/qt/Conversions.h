@@ -16,7 +16,8 @@ namespace tk::qt {
 
 /// The colour, or `fallback` when the toolkit colour is the unset one.
 QColor ToQColor(const Color& color, const QColor& fallback = QColor());
-/// The real font for a font request; sizes are in pixels (a toolkit unit is a pixel).
+/// The real font for a font request; sizes are in pixels (a toolkit unit is a pixel). Shared
+/// from the FontCache while a platform holds one.
 QFont ToQFont(const Font& font);
 /// A widget rectangle with edges rounded so that neighbouring views share their edges.
 QRect ToQRect(const Rect& rect);

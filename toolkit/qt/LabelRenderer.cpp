@@ -1,48 +1,18 @@
 #include "toolkit/qt/LabelRenderer.h"
 
-#include <algorithm>
-
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include "toolkit/Span.h"
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/ElementWidget.h"
+#include "toolkit/qt/LabelText.h"
 
 namespace tk::qt {
 
 namespace {
-
-Qt::Alignment ToAlignment(TextAlignment horizontal, TextAlignment vertical)
-{
-    Qt::Alignment result;
-    switch (horizontal) {
-    case TextAlignment::Start:
-        result |= Qt::AlignLeft;
-        break;
-    case TextAlignment::Center:
-        result |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::End:
-        result |= Qt::AlignRight;
-        break;
-    }
-    switch (vertical) {
-    case TextAlignment::Start:
-        result |= Qt::AlignTop;
-        break;
-    case TextAlignment::Center:
-        result |= Qt::AlignVCenter;
-        break;
-    case TextAlignment::End:
-        result |= Qt::AlignBottom;
-        break;
-    }
-    return result;
-}
 
 /// Paints the text of a label: plain text with QPainter (the same flags the measure used),
 /// formatted text through a text document with one character format per span. Its accessible
@@ -74,8 +44,8 @@ public:
 protected:
     void PaintContent(QPainter& painter) override
     {
-        painter.setRenderHint(QPainter::TextAntialiasing);
         if (document_) {
+            painter.setRenderHint(QPainter::TextAntialiasing);
             document_->setTextWidth(width());
             QSizeF size = document_->size();
             double y = alignment_ & Qt::AlignBottom ? height() - size.height()
@@ -85,81 +55,11 @@ protected:
             document_->drawContents(&painter, QRectF(0, 0, width(), size.height()));
             return;
         }
-        painter.setPen(colour_);
-        painter.setFont(font());
-        QRect box = rect();
-        QString shown = text_;
-        int flags = int(alignment_);
-        switch (mode_) {
-        case LineBreakMode::WordWrap:
-            flags |= Qt::TextWordWrap;
-            if (!Fits(box, flags)) {
-                // Too long for its cell: the lines that fit, the last ending in an ellipsis.
-                box = ShownPart();
-                shown = WrappedAndElided(box);
-                flags &= ~Qt::TextWordWrap;
-            }
-            break;
-        case LineBreakMode::CharacterWrap:
-            flags |= Qt::TextWrapAnywhere;
-            break;
-        case LineBreakMode::HeadTruncation:
-            box = ShownPart();
-            shown = fontMetrics().elidedText(text_, Qt::ElideLeft, box.width());
-            break;
-        case LineBreakMode::TailTruncation:
-            box = ShownPart();
-            shown = fontMetrics().elidedText(text_, Qt::ElideRight, box.width());
-            break;
-        case LineBreakMode::MiddleTruncation:
-            box = ShownPart();
-            shown = fontMetrics().elidedText(text_, Qt::ElideMiddle, box.width());
-            break;
-        case LineBreakMode::NoWrap:
-            break;
-        }
-        painter.drawText(box, flags, shown);
+        LabelText::Paint(painter, text_, font(), colour_, alignment_, mode_, rect(), ShownPart());
     }
 
 private:
-    bool Fits(const QRect& box, int flags) const
-    {
-        QRect needed = fontMetrics().boundingRect(box, flags, text_);
-        QRect shown = ShownPart();
-        return needed.width() <= shown.width() && needed.height() <= box.height();
-    }
-
-    /// The text wrapped at word boundaries into the lines `box` holds, the last one elided.
-    QString WrappedAndElided(const QRect& box) const
-    {
-        const QFontMetrics metrics = fontMetrics();
-        const int lineCount = std::max(1, box.height() / std::max(1, metrics.lineSpacing()));
-        QTextLayout layout(text_, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            const bool last = lines.size() + 1 == lineCount;
-            QString part = last ? text_.mid(line.textStart())
-                                : text_.mid(line.textStart(), line.textLength());
-            part = part.simplified();
-            if (last || line.naturalTextWidth() > box.width()) {
-                part = metrics.elidedText(part, Qt::ElideRight, box.width());
-            }
-            lines.push_back(part);
-            if (last) {
-                break;
-            }
-        }
-        layout.endLayout();
-        return lines.join(QChar('\n'));
-    }
-
-    /// The part of the label its parent shows: a label laid out wider than its cell is cut
-    /// by the cell, so a truncated text ends, with its ellipsis, where the cell ends.
+    /// The part of the label its parent shows.
     QRect ShownPart() const
     {
         QWidget* parent = parentWidget();
@@ -202,16 +102,7 @@ QWidget* LabelRenderer::CreateWidget(QWidget* parent)
 
 QRect LabelRenderer::Geometry() const
 {
-    // A box lower than one line of the text (a label in a tight frame) grows about its middle
-    // to a line's height: the text then shows whole, spilling over the box as phone labels do,
-    // instead of being cut through. A box of no height stays collapsed.
-    QRect geometry = ViewRenderer::Geometry();
-    const int lineHeight = Widget()->fontMetrics().height();
-    if (geometry.height() > 0 && geometry.height() < lineHeight) {
-        geometry.adjust(0, -(lineHeight - geometry.height()) / 2, 0, 0);
-        geometry.setHeight(lineHeight);
-    }
-    return geometry;
+    return LabelText::Box(ViewRenderer::Geometry(), Widget()->font());
 }
 
 void LabelRenderer::Update(std::string_view property)
@@ -228,7 +119,7 @@ void LabelRenderer::Update(std::string_view property)
     QFont font = ToQFont(label->GetFont());
     QColor colour = ToQColor(label->TextColor(), Qt::black);
     Qt::Alignment alignment
-        = ToAlignment(label->HorizontalTextAlignment(), label->VerticalTextAlignment());
+        = LabelText::Alignment(label->HorizontalTextAlignment(), label->VerticalTextAlignment());
     widget->SetTextStyle(font, colour, alignment);
     if (auto formatted = label->FormattedText()) {
         if (property.empty() || property == "FormattedText") {

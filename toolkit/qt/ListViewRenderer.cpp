@@ -13,6 +13,7 @@
 #include "toolkit/qt/ElementWidget.h"
 #include "toolkit/qt/ListAccessible.h"
 #include "toolkit/qt/MainWindow.h"
+#include "toolkit/qt/PlainViewPicture.h"
 #include "toolkit/qt/SpinnerWidget.h"
 
 namespace tk::qt {
@@ -25,10 +26,17 @@ const QColor SelectedRowColour(209, 209, 214);
 const QColor UsualSeparatorColour(198, 198, 200);
 
 /// One row: the selection shade and separator under the cell's content, and for cells
-/// without views the item's text, as a plain list shows it.
+/// without views the item's text, as a plain list shows it. A row whose views are all plain
+/// paints them too (see PlainViewPicture).
 class RowWidgetImpl : public ElementWidget {
 public:
-    using ElementWidget::ElementWidget;
+    explicit RowWidgetImpl(QWidget* parent)
+        : ElementWidget(parent)
+        , picture_(*this)
+    {
+    }
+
+    PlainViewPicture& Picture() { return picture_; }
 
     void SetRow(bool selected, const QColor& separator, const QString& text)
     {
@@ -55,9 +63,11 @@ protected:
         if (separator_.isValid()) {
             painter.fillRect(QRect(16, height() - 1, width() - 16, 1), separator_);
         }
+        picture_.Paint(painter);
     }
 
 private:
+    PlainViewPicture picture_;
     bool selected_ = false;
     QColor separator_;
     QString text_;
@@ -210,14 +220,22 @@ void ListViewRenderer::SyncChildren()
         }
         auto* viewCell = dynamic_cast<ViewCell*>(row.Cell.get());
         auto view = viewCell ? viewCell->View() : nullptr;
-        static_cast<RowWidgetImpl*>(entry.Widget.data())
-            ->SetRow(
-                row.IsSelected, separator, viewCell ? QString() : ToQString(row.Item.ToString()));
+        auto* rowWidget = static_cast<RowWidgetImpl*>(entry.Widget.data());
+        rowWidget->SetRow(
+            row.IsSelected, separator, viewCell ? QString() : ToQString(row.Item.ToString()));
         if (entry.Widget->isHidden()) {
             entry.Widget->show();
         }
-        if (view) {
-            Window().SyncElement(*view, entry.Widget);
+        // A row that lays out plain views (a grid's row of text cells) paints them itself: a
+        // widget per view would cost far more to make and show than the row's own painting. A
+        // row that is a single view, or holds any other kind of view, keeps a widget per view.
+        bool painted
+            = view && !view->LogicalChildren().empty() && rowWidget->Picture().Follow(view.get());
+        if (!painted) {
+            rowWidget->Picture().Follow(nullptr);
+            if (view) {
+                Window().SyncElement(*view, entry.Widget);
+            }
         }
     }
     // Rows of cells waiting to be recycled keep their widgets, hidden, so that scrolling
@@ -229,7 +247,10 @@ void ListViewRenderer::SyncChildren()
             ++it;
         } else if (cell && entry.Widget) {
             entry.Widget->hide();
-            if (auto* viewCell = dynamic_cast<ViewCell*>(cell); viewCell && viewCell->View()) {
+            auto* viewCell = dynamic_cast<ViewCell*>(cell);
+            bool painted
+                = static_cast<RowWidgetImpl*>(entry.Widget.data())->Picture().IsFollowing();
+            if (viewCell && viewCell->View() && !painted) {
                 Window().SyncElement(*viewCell->View(), entry.Widget);
             }
             ++it;
@@ -360,9 +381,11 @@ QString ListViewRenderer::CellText(std::size_t row, int column) const
         }
         return {};
     }
-    auto* renderer = Window().RendererFor(*parts[std::size_t(column)]);
+    const VisualElement& part = *parts[std::size_t(column)];
+    auto* renderer = Window().RendererFor(part);
     if (!renderer) {
-        return {};
+        // A row that paints its plain views itself: they say what their texts say.
+        return PlainViewPicture::Texts(part).join(QLatin1Char(' '));
     }
     QString name = renderer->AccessibleName();
     return name.isEmpty() ? renderer->DescendantNames().join(QLatin1Char(' ')) : name;
@@ -374,9 +397,19 @@ QRect ListViewRenderer::CellRect(std::size_t row, int column) const
     if (column < 0 || std::size_t(column) >= parts.size()) {
         return {};
     }
-    QWidget* widget = Window().WidgetFor(*parts[std::size_t(column)]);
-    return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
-                                         : QRect();
+    const VisualElement& part = *parts[std::size_t(column)];
+    if (QWidget* widget = Window().WidgetFor(part)) {
+        return widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+                                   : QRect();
+    }
+    // A row that paints its plain views itself knows where it painted each.
+    auto it = rows_.find(List()->RealisedCell(row).get());
+    if (it == rows_.end() || !it->second.Widget || !it->second.Widget->isVisible()) {
+        return {};
+    }
+    auto* rowWidget = static_cast<RowWidgetImpl*>(it->second.Widget.data());
+    QRect where = rowWidget->Picture().Where(part);
+    return where.isEmpty() ? QRect() : QRect(rowWidget->mapToGlobal(where.topLeft()), where.size());
 }
 
 QWidget* ListViewRenderer::ColumnHeader(int column) const

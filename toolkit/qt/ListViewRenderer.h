@@ -1,9 +1,10 @@
 // ListViewRenderer: the widget side of a list view, virtualised as the list view is: it keeps
 // widgets only for the rows the list has realised and reuses them as cells are recycled
-// while scrolling. The wheel and a drag scroll; a click on a row is a tap on it; dragging
-// down at the top (or F5) pulls to refresh, with a turning indicator while the list refreshes.
-// The list takes focus: the arrow, page and Home/End keys move a marked current row and keep it
-// in view, and Enter or Space taps it.
+// while scrolling; a row that lays out plain views paints them itself (PlainViewPicture) instead
+// of keeping a widget per view. The wheel and a drag scroll; a click on a row is a tap on it;
+// dragging down at the top (or F5) pulls to refresh, with a turning indicator while the list
+// refreshes. The list takes focus: the arrow, page and Home/End keys move a marked current row and
+// keep it in view, and Enter or Space taps it.
 #pragma once
 
 #include <unordered_map>

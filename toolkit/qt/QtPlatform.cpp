@@ -212,8 +212,23 @@ void QtPlatform::PresentMainPage(const std::shared_ptr<Page>& page)
     window_->SetRoot(page);
 }
 
-void QtPlatform::RequestLayout(VisualElement&)
+void QtPlatform::RequestLayout(VisualElement& element)
 {
+    // Views outside the window's tree (a page or a grid still being built) are laid out when
+    // they join it; a pass for them would lay the window out once more for nothing. A request
+    // comes from the topmost view whose measure changed: one above the shown page holds it.
+    const Element* shown = window_->Root().get();
+    auto holds = [](const Element* upper, const Element* lower) {
+        for (; lower != nullptr; lower = lower->Parent()) {
+            if (lower == upper) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (shown == nullptr || !(holds(shown, &element) || holds(&element, shown))) {
+        return;
+    }
     window_->RequestLayout();
 }
 

@@ -16,6 +16,7 @@
 
 #include "toolkit/IPlatform.h"
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/FontCache.h"
 #include "toolkit/qt/MainWindow.h"
 
 namespace tk::qt {
@@ -62,6 +63,8 @@ private:
     /// Runs a dispatcher step now, or keeps it for after the waits when one is under way.
     void RunStep(std::function<void()> step);
     TargetIdiom idiom_;
+    /// Shared fonts while a platform exists (see ToQFont).
+    std::shared_ptr<FontCache> fonts_ = FontCache::Acquire();
     std::unique_ptr<MainWindow> window_;
     BusyOverlay* busy_;
     int waitDepth_ = 0;

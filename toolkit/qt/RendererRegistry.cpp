@@ -41,6 +41,16 @@ void RendererRegistry::Register(const TypeInfo& type, Factory factory)
     factories_[&type] = std::move(factory);
 }
 
+const TypeInfo* RendererRegistry::RendererType(const TypeInfo& type) const
+{
+    for (const TypeInfo* drawn = &type; drawn != nullptr; drawn = drawn->Base()) {
+        if (factories_.contains(drawn)) {
+            return drawn;
+        }
+    }
+    return nullptr;
+}
+
 std::unique_ptr<ViewRenderer> RendererRegistry::Create(
     VisualElement& element, MainWindow& window) const
 {

@@ -28,6 +28,10 @@ public:
         });
     }
 
+    /// The type whose renderer draws views of `type`: `type` itself or its nearest base type
+    /// that has one; null when none has (such views are drawn as containers).
+    const TypeInfo* RendererType(const TypeInfo& type) const;
+
     std::unique_ptr<ViewRenderer> Create(VisualElement& element, MainWindow& window) const;
 
 private:

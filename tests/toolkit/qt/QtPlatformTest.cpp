@@ -64,6 +64,33 @@ TEST_F(QtPlatformTest, WidgetsMirrorBoundsVisibilityAndTheTree)
     EXPECT_EQ(Window().RealisedCount(), 2u);
 }
 
+TEST_F(QtPlatformTest, OnlyViewsOfTheShownTreeAskForALayoutPass)
+{
+    // The shown page sits under an owner of its own, as an application's main page does.
+    auto owner = std::make_shared<Canvas>();
+    auto canvas = std::make_shared<Canvas>();
+    auto inside = std::make_shared<Canvas>();
+    owner->Add(canvas, { 0, 0, 390, 844 });
+    canvas->Add(inside, { 10, 10, 100, 100 });
+    Window().SetRoot(canvas);
+    QCoreApplication::processEvents();
+    int before = canvas->LayoutPasses;
+
+    // A view still being built, outside the window's tree, is laid out once it joins it.
+    auto building = std::make_shared<Canvas>();
+    building->Add(std::make_shared<Canvas>(), { 0, 0, 10, 10 });
+    building->InvalidateMeasure();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->LayoutPasses, before);
+
+    inside->InvalidateMeasure();
+    ASSERT_TRUE(WaitFor([&] { return canvas->LayoutPasses > before; }))
+        << "a view of the shown page is laid out again";
+    canvas->Add(building, { 200, 200, 50, 50 });
+    ASSERT_TRUE(WaitFor([&] { return building->LayoutPasses > 0; }));
+    EXPECT_EQ(building->Bounds().X, 200);
+}
+
 TEST_F(QtPlatformTest, LayoutRequestsCoalesceIntoOnePass)
 {
     auto canvas = std::make_shared<Canvas>();
