@@ -48,7 +48,7 @@ void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
 
 void MainWindow::LayoutNow()
 {
-    layoutWanted_ = false;
+    layout_.Wanted = false;
     laidOutSize_ = size();
     if (root_) {
         UnhandledException::Guard([&] {
@@ -60,7 +60,7 @@ void MainWindow::LayoutNow()
 
 void MainWindow::Sync()
 {
-    syncWanted_ = false;
+    sync_.Wanted = false;
     ++generation_;
     syncedChain_.clear();
     if (root_) {
@@ -112,35 +112,27 @@ void MainWindow::Drop(std::unique_ptr<ViewRenderer> renderer)
 
 void MainWindow::RequestLayout()
 {
-    layoutWanted_ = true;
-    if (layoutQueued_) {
-        return;
-    }
-    layoutQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            layoutQueued_ = false;
-            if (layoutWanted_) {
-                LayoutNow();
-            }
-        },
-        Qt::QueuedConnection);
+    RunLater(layout_, &MainWindow::LayoutNow);
 }
 
 void MainWindow::RequestSync()
 {
-    syncWanted_ = true;
-    if (syncQueued_) {
+    RunLater(sync_, &MainWindow::Sync);
+}
+
+void MainWindow::RunLater(PendingStep& pending, void (MainWindow::*step)())
+{
+    pending.Wanted = true;
+    if (pending.Queued) {
         return;
     }
-    syncQueued_ = true;
+    pending.Queued = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            syncQueued_ = false;
-            if (syncWanted_) {
-                Sync();
+        [this, &pending, step] {
+            pending.Queued = false;
+            if (pending.Wanted) {
+                (this->*step)();
             }
         },
         Qt::QueuedConnection);

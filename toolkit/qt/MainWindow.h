@@ -70,6 +70,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    /// A step asked for in a later turn: queued once, run only if still wanted by then.
+    struct PendingStep {
+        bool Queued = false;
+        bool Wanted = false;
+    };
+    /// Runs `step` in a later turn, once for many requests, and not if it ran since the last.
+    void RunLater(PendingStep& pending, void (MainWindow::*step)());
     void Drop(std::unique_ptr<ViewRenderer> renderer);
     /// Keeps the order in which the last sync met the focusable widgets, for Tab; gives a new
     /// page's first control the focus.
@@ -79,10 +86,8 @@ private:
     std::shared_ptr<VisualElement> root_;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
-    bool layoutQueued_ = false;
-    bool layoutWanted_ = false;
-    bool syncQueued_ = false;
-    bool syncWanted_ = false;
+    PendingStep layout_;
+    PendingStep sync_;
     /// The size the root was last laid out at: a resize to the same size needs no new layout.
     QSize laidOutSize_;
     bool shownBefore_ = false;
