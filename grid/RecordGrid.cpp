@@ -590,7 +590,7 @@ tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Va
     }
     // Order now, so that keys which do not compare refuse the spec before it is stored.
     if (!value.SameObject(grid.GetValue(SortStateProperty))) {
-        if (auto order = grid.OrderFor(*spec, grid.rows_->Order(), false)) {
+        if (auto order = grid.OrderFor(*spec, grid.rows_->Order().ToVector(), false)) {
             grid.pendingSpec_ = spec;
             grid.pendingOrder_ = std::move(*order);
         }
@@ -975,7 +975,7 @@ bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuiet
         return false;
     }
     bool tiesBySource = !rows_->IsOrdered();
-    auto order = OrderFor(*spec, rows_->Order(), failQuietly);
+    auto order = OrderFor(*spec, rows_->Order().ToVector(), failQuietly);
     if (!order) {
         return false;
     }
@@ -1150,31 +1150,29 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     int start = removing ? change.OldStartingIndex : change.NewStartingIndex;
     std::size_t added = adding || replacing ? change.NewItems.size() : 0;
     std::size_t removed = removing || replacing ? change.OldItems.size() : 0;
-    if (start < 0 || order.size() + added - removed != count) {
+    if (start < 0 || order.Size() + added - removed != count) {
         return false;
     }
     auto first = static_cast<std::uint32_t>(start);
     // Drop the positions that left, then shift the ones behind them to where they are now.
     if (removed > 0) {
         auto end = static_cast<std::uint32_t>(first + removed);
-        std::erase_if(order, [&](std::uint32_t p) { return p >= first && p < end; });
+        order.EraseIf([&](std::uint32_t p) { return p >= first && p < end; });
     }
     // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
-    if (shift != 0 && first + removed < order.size() + removed) {
+    if (shift != 0 && first + removed < order.Size() + removed) {
         auto behind = static_cast<std::uint32_t>(first + removed);
-        for (auto& p : order) {
-            if (p >= behind) {
-                p = static_cast<std::uint32_t>(p + shift);
-            }
-        }
+        order.Transform([&](std::uint32_t p) {
+            return p >= behind ? static_cast<std::uint32_t>(p + shift) : p;
+        });
     }
     try {
         for (std::size_t i = 0; i < added; ++i) {
             auto position = static_cast<std::uint32_t>(first + i);
             std::size_t row
                 = RecordSorter::RowFor(*records, order, position, key->first, key->second);
-            order.insert(order.begin() + static_cast<std::ptrdiff_t>(row), position);
+            order.Insert(row, position);
         }
     } catch (const tk::Error&) {
         // Keys that no longer compare: a full sort decides what is shown.

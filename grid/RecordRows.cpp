@@ -1,19 +1,16 @@
 #include "grid/RecordRows.h"
 
-#include <algorithm>
-
 namespace grid {
 
 void RecordRows::SetRecords(std::shared_ptr<const tk::List> records)
 {
     records_ = std::move(records);
-    order_.clear();
-    order_.shrink_to_fit();
+    order_.Clear();
 }
 
 void RecordRows::SetOrder(std::vector<std::uint32_t> order)
 {
-    order_ = std::move(order);
+    order_.Assign(order);
 }
 
 tk::Value RecordRows::ItemAt(std::size_t row) const
@@ -26,11 +23,10 @@ tk::Value RecordRows::ItemAt(std::size_t row) const
 
 std::int32_t RecordRows::RowOf(std::uint32_t position) const
 {
-    if (order_.empty()) {
+    if (order_.Empty()) {
         return position < Count() ? static_cast<std::int32_t>(position) : -1;
     }
-    auto found = std::find(order_.begin(), order_.end(), position);
-    return found == order_.end() ? -1 : static_cast<std::int32_t>(found - order_.begin());
+    return static_cast<std::int32_t>(order_.Find(position));
 }
 
 std::shared_ptr<tk::List> RecordRows::ToList() const
@@ -38,15 +34,13 @@ std::shared_ptr<tk::List> RecordRows::ToList() const
     if (!records_) {
         return std::make_shared<tk::List>();
     }
-    if (order_.empty()) {
+    if (order_.Empty()) {
         return std::make_shared<tk::List>(records_->Items());
     }
     const auto& items = records_->Items();
     std::vector<tk::Value> rows;
-    rows.reserve(order_.size());
-    for (std::uint32_t position : order_) {
-        rows.push_back(items[position]);
-    }
+    rows.reserve(order_.Size());
+    order_.ForEach([&](std::uint32_t position) { rows.push_back(items[position]); });
     return std::make_shared<tk::List>(std::move(rows));
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/RowOrder.h"
 #include "toolkit/List.h"
 
 namespace grid {
@@ -20,9 +21,9 @@ public:
     /// The order the rows show: row i shows record order[i]. Empty means the records' own
     /// order; otherwise it holds every position once.
     void SetOrder(std::vector<std::uint32_t> order);
-    const std::vector<std::uint32_t>& Order() const { return order_; }
-    std::vector<std::uint32_t>& MutableOrder() { return order_; }
-    bool IsOrdered() const { return !order_.empty(); }
+    const RowOrder& Order() const { return order_; }
+    RowOrder& MutableOrder() { return order_; }
+    bool IsOrdered() const { return !order_.Empty(); }
 
     std::size_t Count() const override { return records_ ? records_->Count() : 0; }
     tk::Value ItemAt(std::size_t row) const override;
@@ -30,7 +31,7 @@ public:
     /// The position in Records of the record row `row` shows.
     std::uint32_t PositionOf(std::size_t row) const
     {
-        return order_.empty() ? static_cast<std::uint32_t>(row) : order_[row];
+        return order_.Empty() ? static_cast<std::uint32_t>(row) : order_.At(row);
     }
     /// The row that shows the record at `position` of Records, or -1.
     std::int32_t RowOf(std::uint32_t position) const;
@@ -39,11 +40,11 @@ public:
     std::shared_ptr<tk::List> ToList() const;
 
     /// Heap bytes the rows hold beyond the records themselves.
-    std::size_t HeapBytes() const { return order_.capacity() * sizeof(std::uint32_t); }
+    std::size_t HeapBytes() const { return order_.HeapBytes(); }
 
 private:
     std::shared_ptr<const tk::List> records_;
-    std::vector<std::uint32_t> order_;
+    RowOrder order_;
 };
 
 } // namespace grid

@@ -364,7 +364,7 @@ std::vector<std::uint32_t> RecordSorter::Sort(const tk::List& records,
     return order;
 }
 
-std::size_t RecordSorter::RowFor(const tk::List& records, std::span<const std::uint32_t> order,
+std::size_t RecordSorter::RowFor(const tk::List& records, const RowOrder& order,
     std::uint32_t position, std::string_view path, bool descending)
 {
     ValuePath reader(path);
@@ -375,8 +375,7 @@ std::size_t RecordSorter::RowFor(const tk::List& records, std::span<const std::u
         int compared = sign * tk::Value::Compare(ReadKey(reader, items[other]), key);
         return compared < 0 || (compared == 0 && other < position);
     };
-    return static_cast<std::size_t>(
-        std::partition_point(order.begin(), order.end(), before) - order.begin());
+    return order.PartitionPoint(before);
 }
 
 } // namespace grid

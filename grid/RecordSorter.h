@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/RowOrder.h"
 #include "toolkit/List.h"
 
 namespace grid {
@@ -27,7 +28,7 @@ public:
     /// the records' own order and which holds every other position: the row a full sort
     /// would give it (after the equal keys of earlier positions, before those of later
     /// ones). Throws tk::ArgumentError when its key does not compare with theirs.
-    static std::size_t RowFor(const tk::List& records, std::span<const std::uint32_t> order,
+    static std::size_t RowFor(const tk::List& records, const RowOrder& order,
         std::uint32_t position, std::string_view path, bool descending);
 };
 
