@@ -1156,8 +1156,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     auto first = static_cast<std::uint32_t>(start);
     // Drop the positions that left, then shift the ones behind them to where they are now.
     if (removed > 0) {
-        auto end = static_cast<std::uint32_t>(first + removed);
-        order.EraseIf([&](std::uint32_t p) { return p >= first && p < end; });
+        RemoveSortedRows(change.OldItems, first, added, *key);
     }
     // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
@@ -1181,6 +1180,27 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     recordPositions_.Reset(records);
     RowsChanged();
     return true;
+}
+
+void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
+    std::size_t added, const std::pair<std::string, bool>& key)
+{
+    auto& order = rows_->MutableOrder();
+    // A few rows are found by their keys; many, or rows whose keys lead elsewhere, by a scan.
+    constexpr std::size_t searchedAtMost = 64;
+    auto count = static_cast<std::uint32_t>(removed.size());
+    bool found = count <= searchedAtMost;
+    for (std::uint32_t i = 0; found && i < count; ++i) {
+        auto row = RecordSorter::RowOfRemoved(
+            *rows_->Records(), removed, first, added, order, first + i, key.first, key.second);
+        if (row) {
+            order.Erase(*row);
+        }
+        found = row.has_value();
+    }
+    if (!found) {
+        order.EraseIf([&](std::uint32_t p) { return p >= first && p < first + count; });
+    }
 }
 
 void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)

@@ -353,6 +353,10 @@ private:
     /// Updates the order for one change of the followed collection while it is sorted, without
     /// sorting again; false when the change needs a full sort.
     bool UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& change);
+    /// Drops from the sorted order the rows of `removed`, which left the records from `first`
+    /// on (`added` records took their place); positions behind them are not shifted yet.
+    void RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
+        std::size_t added, const std::pair<std::string, bool>& key);
     /// The rows changed: the record list rebinds the rows it shows.
     void RowsChanged();
     /// Repaints the rows the list shows with the grid's current look.

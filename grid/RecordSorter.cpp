@@ -378,4 +378,35 @@ std::size_t RecordSorter::RowFor(const tk::List& records, const RowOrder& order,
     return order.PartitionPoint(before);
 }
 
+std::optional<std::size_t> RecordSorter::RowOfRemoved(const tk::List& records,
+    std::span<const tk::Value> removed, std::uint32_t first, std::size_t added,
+    const RowOrder& order, std::uint32_t position, std::string_view path, bool descending)
+{
+    ValuePath reader(path);
+    const auto& items = records.Items();
+    auto count = static_cast<std::uint32_t>(removed.size());
+    // The record each old position held before the removal.
+    auto recordAt = [&](std::uint32_t old) -> const tk::Value& {
+        if (old < first) {
+            return items[old];
+        }
+        return old < first + count ? removed[old - first] : items[old - count + added];
+    };
+    try {
+        tk::Value key = ReadKey(reader, recordAt(position));
+        int sign = descending ? -1 : 1;
+        auto before = [&](std::uint32_t other) {
+            int compared = sign * tk::Value::Compare(ReadKey(reader, recordAt(other)), key);
+            return compared < 0 || (compared == 0 && other < position);
+        };
+        std::size_t row = order.PartitionPoint(before);
+        if (row < order.Size() && order.At(row) == position) {
+            return row;
+        }
+    } catch (const tk::Error&) {
+        // Keys that no longer compare: the caller looks for the position itself.
+    }
+    return std::nullopt;
+}
+
 } // namespace grid

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,14 @@ public:
     /// ones). Throws tk::ArgumentError when its key does not compare with theirs.
     static std::size_t RowFor(const tk::List& records, const RowOrder& order,
         std::uint32_t position, std::string_view path, bool descending);
+
+    /// The row of `order` that shows the record at `position`, one of `removed` that left
+    /// `records` from `first` on (`added` records took their place); `order` still holds the
+    /// positions from before the change and is ordered as RowFor keeps it. Nullopt when the keys do
+    /// not lead to it (keys changed in place since the sort) or do not compare.
+    static std::optional<std::size_t> RowOfRemoved(const tk::List& records,
+        std::span<const tk::Value> removed, std::uint32_t first, std::size_t added,
+        const RowOrder& order, std::uint32_t position, std::string_view path, bool descending);
 };
 
 } // namespace grid
