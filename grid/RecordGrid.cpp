@@ -979,7 +979,7 @@ bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuiet
     if (!order) {
         return false;
     }
-    ShowOrder(*spec, std::move(*order), tiesBySource);
+    ShowOrder(*spec, *order, tiesBySource);
     if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
         storingSortState_ = true;
         try {
@@ -994,7 +994,7 @@ bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuiet
 }
 
 void RecordGrid::ShowOrder(
-    const SortSpec& spec, std::vector<std::uint32_t> order, bool tiesBySource)
+    const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource)
 {
     auto columns = Columns();
     auto position = static_cast<std::size_t>(spec.ColumnIndex());
@@ -1033,7 +1033,7 @@ void RecordGrid::ShowOrder(
     }
     sortOrders_[spec.ColumnIndex()] = sortOrder;
 
-    rows_->SetOrder(std::move(order));
+    rows_->SetOrder(order);
     sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
     tiesBySource_ = tiesBySource;
     RowsChanged();

@@ -366,7 +366,8 @@ private:
     std::optional<std::vector<std::uint32_t>> OrderFor(
         const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const;
     /// Shows `order` as the rows' order and `spec` on the indicators.
-    void ShowOrder(const SortSpec& spec, std::vector<std::uint32_t> order, bool tiesBySource);
+    void ShowOrder(
+        const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource);
     /// The value path and direction of the sort that orders the rows now, when one does.
     std::optional<std::pair<std::string, bool>> ActiveSortKey() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);

@@ -8,7 +8,7 @@ void RecordRows::SetRecords(std::shared_ptr<const tk::List> records)
     order_.Clear();
 }
 
-void RecordRows::SetOrder(std::vector<std::uint32_t> order)
+void RecordRows::SetOrder(const std::vector<std::uint32_t>& order)
 {
     order_.Assign(order);
 }

@@ -20,7 +20,7 @@ public:
 
     /// The order the rows show: row i shows record order[i]. Empty means the records' own
     /// order; otherwise it holds every position once.
-    void SetOrder(std::vector<std::uint32_t> order);
+    void SetOrder(const std::vector<std::uint32_t>& order);
     const RowOrder& Order() const { return order_; }
     RowOrder& MutableOrder() { return order_; }
     bool IsOrdered() const { return !order_.Empty(); }
