@@ -130,6 +130,63 @@ Write NoRecords()
     return [](AnswerWriter&) {};
 }
 
+/// Wraps a handler: tells the observer, answers bad requests with 400, a database that cannot
+/// be read with 503 and any other failure with 500, so no request can end the service.
+template <typename Handler>
+httplib::Server::Handler Serving(const DemoService::RequestObserver& observer, Handler handler)
+{
+    return [&observer, handler](const httplib::Request& request, httplib::Response& response) {
+        if (observer) {
+            observer(request.path, request.body);
+        }
+        try {
+            handler(request, response);
+        } catch (const BadRequest& error) {
+            response.status = 400;
+            response.set_content(error.what(), TextType);
+        } catch (const DispatchStore::Unavailable& error) {
+            std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
+            response.status = 503;
+            response.set_content(
+                "The dispatch database cannot be read just now; try again later.", TextType);
+        } catch (const std::exception& error) {
+            std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
+            response.status = 500;
+            response.set_content("The service could not answer this request.", TextType);
+        }
+    };
+}
+
+/// A data answer: `read` checks the request (throwing BadRequest) and starts the lookup
+/// (throwing DispatchStore::Unavailable), both before anything is sent, and returns what
+/// writes the records; they are sent as the store reads them.
+template <typename Read>
+httplib::Server::Handler Answering(const DemoService::RequestObserver& observer, Read read)
+{
+    return Serving(observer, [read](const httplib::Request& request, httplib::Response& response) {
+        Write write = read(request);
+        response.set_chunked_content_provider(JsonType,
+            [write = std::move(write), path = request.path](std::size_t, httplib::DataSink& sink) {
+                try {
+                    AnswerWriter writer([&sink](std::string_view part) {
+                        return sink.write(part.data(), part.size());
+                    });
+                    write(writer);
+                    writer.Finish();
+                    sink.done();
+                    return true;
+                } catch (const AnswerWriter::OutputClosed&) {
+                    return false;
+                } catch (const std::exception& error) {
+                    // The status is sent already: ending the connection early is how the
+                    // client learns that the answer is incomplete.
+                    std::cerr << "demo_service: " << path << ": " << error.what() << '\n';
+                    return false;
+                }
+            });
+    });
+}
+
 } // namespace
 
 std::string DemoService::BuiltInAccessCodes()
@@ -158,62 +215,8 @@ void DemoService::SetRequestObserver(RequestObserver observer)
 
 void DemoService::Route()
 {
-    // Wraps a handler: tells the observer, answers bad requests with 400, a database that
-    // cannot be read with 503 and any other failure with 500, so no request can end the
-    // service.
-    auto serve = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
-            if (observer_) {
-                observer_(request.path, request.body);
-            }
-            try {
-                handler(request, response);
-            } catch (const BadRequest& error) {
-                response.status = 400;
-                response.set_content(error.what(), TextType);
-            } catch (const DispatchStore::Unavailable& error) {
-                std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
-                response.status = 503;
-                response.set_content(
-                    "The dispatch database cannot be read just now; try again later.", TextType);
-            } catch (const std::exception& error) {
-                std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
-                response.status = 500;
-                response.set_content("The service could not answer this request.", TextType);
-            }
-        };
-    };
-    // A data answer: `read` checks the request (throwing BadRequest) and starts the lookup
-    // (throwing DispatchStore::Unavailable), both before anything is sent, and returns what
-    // writes the records; they are sent as the store reads them.
-    auto data = [serve](auto read) {
-        return serve([read](const httplib::Request& request, httplib::Response& response) {
-            Write write = read(request);
-            response.set_chunked_content_provider(JsonType,
-                [write = std::move(write), path = request.path](
-                    std::size_t, httplib::DataSink& sink) {
-                    try {
-                        AnswerWriter writer([&sink](std::string_view part) {
-                            return sink.write(part.data(), part.size());
-                        });
-                        write(writer);
-                        writer.Finish();
-                        sink.done();
-                        return true;
-                    } catch (const AnswerWriter::OutputClosed&) {
-                        return false;
-                    } catch (const std::exception& error) {
-                        // The status is sent already: ending the connection early is how the
-                        // client learns that the answer is incomplete.
-                        std::cerr << "demo_service: " << path << ": " << error.what() << '\n';
-                        return false;
-                    }
-                });
-        });
-    };
-
-    server_->Post(
-        "/api/signin", serve([this](const httplib::Request& request, httplib::Response& response) {
+    server_->Post("/api/signin",
+        Serving(observer_, [this](const httplib::Request& request, httplib::Response& response) {
             const std::string code = ReadText(ReadObject(request.body), "accessCode");
             const auto name = store_.FindDispatcher(code);
             response.set_content(
@@ -221,43 +224,48 @@ void DemoService::Route()
                 JsonType);
         }));
 
-    server_->Get("/api/slots", data([this](const httplib::Request&) {
+    server_->Get("/api/slots", Answering(observer_, [this](const httplib::Request&) {
         return Records(store_.AllParcels(), &AnswerWriter::Slot);
     }));
-    server_->Get("/api/parcels", data([this](const httplib::Request&) {
+    server_->Get("/api/parcels", Answering(observer_, [this](const httplib::Request&) {
         return Records(store_.AllParcels(), &AnswerWriter::Status);
     }));
-    server_->Get("/api/instructions", data([this](const httplib::Request&) {
+    server_->Get("/api/instructions", Answering(observer_, [this](const httplib::Request&) {
         return Records(store_.AllInstructions(), &AnswerWriter::Instruction);
     }));
 
-    server_->Post("/api/parcels/search", data([this](const httplib::Request& request) {
-        const auto query = ReadManifest(ReadQuery(request.body, false));
-        return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
-                   &AnswerWriter::Status)
-                     : NoRecords();
-    }));
-    server_->Post("/api/consignments/by-manifest", data([this](const httplib::Request& request) {
-        const auto query = ReadManifest(ReadQuery(request.body, false));
-        return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
-                   &AnswerWriter::Consignment)
-                     : NoRecords();
-    }));
-    server_->Post("/api/consignments/by-stop", data([this](const httplib::Request& request) {
-        const QueryBody body = ReadQuery(request.body, true);
-        const auto query = ReadManifest(body);
-        return query ? Records(store_.ParcelsAtStop(query->Manifest, body.Stop, StatusOf(*query)),
-                   &AnswerWriter::Consignment)
-                     : NoRecords();
-    }));
-    server_->Post("/api/stops/instructions", data([this](const httplib::Request& request) {
-        const QueryBody body = ReadQuery(request.body, true);
-        const auto manifest = ReadStopManifest(body);
-        return manifest
-            ? Records(store_.InstructionsForStop(*manifest, body.Stop), &AnswerWriter::Instruction)
-            : NoRecords();
-    }));
-    server_->Post("/api/stops/notes", data([this](const httplib::Request& request) {
+    server_->Post(
+        "/api/parcels/search", Answering(observer_, [this](const httplib::Request& request) {
+            const auto query = ReadManifest(ReadQuery(request.body, false));
+            return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
+                       &AnswerWriter::Status)
+                         : NoRecords();
+        }));
+    server_->Post("/api/consignments/by-manifest",
+        Answering(observer_, [this](const httplib::Request& request) {
+            const auto query = ReadManifest(ReadQuery(request.body, false));
+            return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
+                       &AnswerWriter::Consignment)
+                         : NoRecords();
+        }));
+    server_->Post(
+        "/api/consignments/by-stop", Answering(observer_, [this](const httplib::Request& request) {
+            const QueryBody body = ReadQuery(request.body, true);
+            const auto query = ReadManifest(body);
+            return query
+                ? Records(store_.ParcelsAtStop(query->Manifest, body.Stop, StatusOf(*query)),
+                    &AnswerWriter::Consignment)
+                : NoRecords();
+        }));
+    server_->Post(
+        "/api/stops/instructions", Answering(observer_, [this](const httplib::Request& request) {
+            const QueryBody body = ReadQuery(request.body, true);
+            const auto manifest = ReadStopManifest(body);
+            return manifest ? Records(
+                       store_.InstructionsForStop(*manifest, body.Stop), &AnswerWriter::Instruction)
+                            : NoRecords();
+        }));
+    server_->Post("/api/stops/notes", Answering(observer_, [this](const httplib::Request& request) {
         const QueryBody body = ReadQuery(request.body, true);
         const auto manifest = ReadStopManifest(body);
         return manifest ? Records(store_.NotesForStop(*manifest, body.Stop), &AnswerWriter::Note)
