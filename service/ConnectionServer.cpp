@@ -39,6 +39,9 @@ constexpr std::size_t StackBytes = std::size_t { 256 } * 1024;
 /// a slow client has not taken stays in the connection's own bounded buffer, and every bit
 /// the client takes shows as progress.
 constexpr int UnsentLowWater = 64 * 1024;
+/// Answer bytes a request makes in one turn on a worker; then it goes to the back of the
+/// answers under way, so one large answer cannot keep requests behind it waiting.
+constexpr std::size_t TurnBytes = std::size_t { 64 } * 1024;
 
 /// The accept loop hands each socket on at once: connections are scheduled by the server.
 class ImmediateTasks : public httplib::TaskQueue {
@@ -97,6 +100,9 @@ struct ConnectionServer::Connection {
     /// The request's reads and writes fail from now on, so that it ends.
     bool Cancelled = false;
     bool CloseWhenSent = false;
+    /// Answer bytes made in the request's current turn, and whether it gave its turn up.
+    std::size_t TurnMade = 0;
+    bool Yielded = false;
     /// The request in progress, while it is set aside, and the worker it runs on.
     boost::context::fiber Request;
     boost::context::fiber Worker;
@@ -147,6 +153,14 @@ public:
             return -1;
         }
         connection_.Out.append(data, size);
+        connection_.TurnMade += size;
+        if (connection_.TurnMade >= TurnBytes && connection_.Pending() < pendingBytes_) {
+            connection_.Yielded = true;
+            Suspend(connection_);
+            if (connection_.Cancelled) {
+                return -1;
+            }
+        }
         while (connection_.Pending() >= pendingBytes_) {
             if (!SendPending(connection_)) {
                 connection_.Cancelled = true;
@@ -275,6 +289,7 @@ void ConnectionServer::Shutdown()
         Close(connections_.begin()->first);
     }
     queue_.clear();
+    answers_.clear();
 }
 
 bool ConnectionServer::process_and_close_socket(int sock)
@@ -495,22 +510,37 @@ void ConnectionServer::Work()
 {
     for (;;) {
         Connection* connection = nullptr;
+        bool answering = false;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            ready_.wait(lock, [this] { return stopping_ || !queue_.empty() || MayAnswer(); });
             if (stopping_) {
                 return;
             }
-            connection = queue_.front();
-            queue_.pop_front();
+            answering = queue_.empty();
+            auto& from = answering ? answers_ : queue_;
+            connection = from.front();
+            from.pop_front();
+            answering_ += answering ? 1 : 0;
         }
         Advance(*connection);
         std::lock_guard lock(mutex_);
+        if (answering) {
+            --answering_;
+            ready_.notify_one();
+        }
         if (stopping_) {
             return;
         }
         AfterWork(*connection);
     }
+}
+
+bool ConnectionServer::MayAnswer() const
+{
+    // Half the workers at most go on with answers under way, so the others are free for new
+    // requests however many large answers are waiting for their clients.
+    return !answers_.empty() && answering_ < std::max<std::size_t>(1, workers_.size() / 2);
 }
 
 void ConnectionServer::Advance(Connection& connection)
@@ -524,6 +554,8 @@ void ConnectionServer::Advance(Connection& connection)
                 return std::move(connection.Worker);
             });
     }
+    connection.TurnMade = 0;
+    connection.Yielded = false;
     connection.Request = std::move(connection.Request).resume();
     if (!connection.Cancelled && !SendPending(connection)) {
         connection.Cancelled = true;
@@ -557,9 +589,13 @@ void ConnectionServer::AfterWork(Connection& connection)
             Hand(connection);
             return;
         }
-        connection.State = connection.WaitingFor;
+        connection.State = connection.Yielded ? Phase::Sending : connection.WaitingFor;
         connection.LastProgress = Clock::now();
-        Arm(connection, connection.State == Phase::Sending);
+        if (connection.Yielded) {
+            Hand(connection);
+        } else {
+            Arm(connection, connection.State == Phase::Sending);
+        }
         return;
     }
     ++connection.Served;
@@ -592,8 +628,11 @@ void ConnectionServer::AfterAnswer(Connection& connection)
 
 void ConnectionServer::Hand(Connection& connection)
 {
+    // A request still to be answered goes before more of an answer that is under way, so a
+    // small request is not kept waiting behind the large answers of slow readers.
+    const bool answering = connection.State == Phase::Sending && !connection.Cancelled;
     connection.State = Phase::Busy;
-    queue_.push_back(&connection);
+    (answering ? answers_ : queue_).push_back(&connection);
     ready_.notify_one();
 }
 

@@ -86,6 +86,8 @@ private:
 
     void Poll();
     void Work();
+    /// Whether a worker may take an answer to go on with now.
+    bool MayAnswer() const;
     /// Runs (or resumes) the connection's request on the calling worker until it ends or waits.
     void Advance(Connection& connection);
     /// The body of a request's own stack: one exchange through the library.
@@ -129,7 +131,11 @@ private:
     std::condition_variable ready_;
     bool stopping_ = false;
     std::map<int, std::unique_ptr<Connection>> connections_;
+    /// Connections for the workers: requests to answer, and answers to go on with.
     std::deque<Connection*> queue_;
+    std::deque<Connection*> answers_;
+    /// Workers going on with an answer now.
+    std::size_t answering_ = 0;
     std::thread pollThread_;
     std::vector<std::thread> workers_;
 };

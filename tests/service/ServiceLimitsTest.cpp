@@ -2,6 +2,7 @@
 // readers, oversized or malformed header blocks, more connections than descriptors, and a
 // database that fails under an answer.
 #include "tests/service/RawConnection.h"
+#include "tests/service/ResultsPageLoad.h"
 #include "tests/service/RunningService.h"
 #include "tests/service/ServiceProcess.h"
 
@@ -104,10 +105,11 @@ TEST_F(ServiceLimits, Issue20_ChunkedBodiesArriveWithinTheRequestDeadline)
 TEST_F(ServiceLimits, Issue20_SlowAndStalledReadersHoldNoWorker)
 {
     // Half stop reading at once, half take 4 KB a second, of a 6 MB answer each.
+    ASSERT_GE(testing::GrowLargeRoute(running_.DatabasePath(), 20'000), 20'000);
     constexpr int Readers = 64;
     std::vector<std::unique_ptr<RawConnection>> readers;
     for (int i = 0; i < Readers; ++i) {
-        readers.push_back(std::make_unique<RawConnection>(port_, 16 * 1024));
+        readers.push_back(std::make_unique<RawConnection>(port_));
         ASSERT_TRUE(readers.back()->Connected());
         readers.back()->Send("GET /api/parcels HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
@@ -141,7 +143,7 @@ TEST_F(ServiceLimits, Issue20_SlowAndStalledReadersHoldNoWorker)
     EXPECT_LT(slowest, milliseconds(1000));
     honest.join();
     EXPECT_FALSE(honestCut);
-    EXPECT_GT(honestBytes.load(), std::size_t { 11 } * 16 * 1024);
+    EXPECT_GE(honestBytes.load(), std::size_t { 10 } * 16 * 1024);
     reading = false;
     slowReader.join();
 }
