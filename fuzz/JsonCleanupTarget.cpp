@@ -10,7 +10,7 @@ namespace fuzz {
 
 namespace {
 
-std::string ReplaceEach(std::string text, std::string_view from, std::string_view to)
+std::string ReplaceEach(const std::string& text, std::string_view from, std::string_view to)
 {
     std::string result;
     std::size_t at = 0;
@@ -27,8 +27,8 @@ std::string ReplaceEach(std::string text, std::string_view from, std::string_vie
 void RunJsonCleanup(std::string_view input)
 {
     std::string expected = ReplaceEach(std::string(input), "\"Manifest\":", "\"Text1\":");
-    expected = ReplaceEach(std::move(expected), "\"StopNumber\":", "\"Number1\":");
-    expected = ReplaceEach(std::move(expected), ")]}',\n", "");
+    expected = ReplaceEach(expected, "\"StopNumber\":", "\"Number1\":");
+    expected = ReplaceEach(expected, ")]}',\n", "");
     Check(demo::DataService::JsonCleanup(std::string(input)) == expected,
         "the cleanup gives what its replacements give one after another");
 }

@@ -34,13 +34,13 @@ std::optional<std::int64_t> SpelledInteger(std::string_view text)
     if (text.empty()) {
         return std::nullopt;
     }
-    constexpr std::int64_t Beyond = std::int64_t { 1 } << 32;
+    constexpr std::int64_t beyond = std::int64_t { 1 } << 32;
     std::int64_t magnitude = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        magnitude = std::min(Beyond, magnitude * 10 + (c - '0'));
+        magnitude = std::min(beyond, magnitude * 10 + (c - '0'));
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<std::int32_t>::min()

@@ -242,15 +242,10 @@ template <typename Row> struct DispatchStore::Rows<Row>::Cursor {
 };
 
 template <typename Row>
-DispatchStore::Rows<Row>::Rows(std::unique_ptr<Cursor> cursor)
+DispatchStore::Rows<Row>::Rows(std::shared_ptr<Cursor> cursor)
     : cursor_(std::move(cursor))
 {
 }
-
-template <typename Row> DispatchStore::Rows<Row>::Rows(Rows&&) noexcept = default;
-template <typename Row>
-DispatchStore::Rows<Row>& DispatchStore::Rows<Row>::operator=(Rows&&) noexcept = default;
-template <typename Row> DispatchStore::Rows<Row>::~Rows() = default;
 
 template <typename Row> std::optional<Row> DispatchStore::Rows<Row>::Next()
 {
@@ -269,7 +264,7 @@ template <typename Row>
 DispatchStore::Rows<Row> DispatchStore::Query(const std::string& sql,
     const std::vector<Parameter>& parameters, Row (*read)(SQLite::Statement&)) const
 {
-    auto cursor = std::make_unique<typename Rows<Row>::Cursor>(Lease(*this), read);
+    auto cursor = std::make_shared<typename Rows<Row>::Cursor>(Lease(*this), read);
     try {
         cursor->Statement.emplace(cursor->Borrowed.Connection(), sql);
         for (std::size_t i = 0; i < parameters.size(); ++i) {

@@ -38,9 +38,11 @@ public:
     /// before any row is used. Holds one of the store's connections until it is destroyed.
     template <typename Row> class Rows {
     public:
-        Rows(Rows&&) noexcept;
-        Rows& operator=(Rows&&) noexcept;
-        ~Rows();
+        Rows(Rows&&) noexcept = default;
+        Rows& operator=(Rows&&) noexcept = default;
+        Rows(const Rows&) = delete;
+        Rows& operator=(const Rows&) = delete;
+        ~Rows() = default;
 
         /// The next row, or nothing after the last. Throws Unavailable.
         std::optional<Row> Next();
@@ -48,9 +50,10 @@ public:
     private:
         friend DispatchStore;
         struct Cursor;
-        explicit Rows(std::unique_ptr<Cursor> cursor);
+        explicit Rows(std::shared_ptr<Cursor> cursor);
 
-        std::unique_ptr<Cursor> cursor_;
+        // Shared only for its deleter, which lets the cursor be defined with the store's code.
+        std::shared_ptr<Cursor> cursor_;
     };
 
     /// Opens the database at `path`; when it holds no data yet, creates the tables and seeds

@@ -106,9 +106,9 @@ TEST_F(ServiceLimits, Issue20_SlowAndStalledReadersHoldNoWorker)
 {
     // Half stop reading at once, half take 4 KB a second, of a 6 MB answer each.
     ASSERT_GE(testing::GrowLargeRoute(running_.DatabasePath(), 20'000), 20'000);
-    constexpr int Readers = 64;
+    constexpr int readerCount = 64;
     std::vector<std::unique_ptr<RawConnection>> readers;
-    for (int i = 0; i < Readers; ++i) {
+    for (int i = 0; i < readerCount; ++i) {
         readers.push_back(std::make_unique<RawConnection>(port_));
         ASSERT_TRUE(readers.back()->Connected());
         readers.back()->Send("GET /api/parcels HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
@@ -131,19 +131,20 @@ TEST_F(ServiceLimits, Issue20_SlowAndStalledReadersHoldNoWorker)
         connection.Send("GET /api/parcels HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         for (int second = 0; second < 12 && !connection.Closed(); ++second) {
             const auto started = Clock::now();
-            honestBytes += connection.Receive(milliseconds(1000), 16 * 1024).size();
+            honestBytes += connection.Receive(milliseconds(1000), std::size_t { 16 } * 1024).size();
             std::this_thread::sleep_until(started + milliseconds(1000));
         }
         honestCut = connection.Closed();
     });
     std::this_thread::sleep_for(milliseconds(500));
     const milliseconds slowest = SlowestSearch(port_, 20);
-    std::cout << "slowest search beside " << Readers << " slow readers: " << slowest.count()
+    std::cout << "slowest search beside " << readerCount << " slow readers: " << slowest.count()
               << " ms\n";
     EXPECT_LT(slowest, milliseconds(1000));
     honest.join();
     EXPECT_FALSE(honestCut);
-    EXPECT_GE(honestBytes.load(), std::size_t { 10 } * 16 * 1024);
+    // Ten of its twelve seconds' worth at least: the first goes to the answer's start.
+    EXPECT_GE(honestBytes.load(), std::size_t { 160 } * 1024);
     reading = false;
     slowReader.join();
 }
@@ -156,11 +157,11 @@ TEST_F(ServiceLimits, Issue20_TheHeaderLimitHoldsHoweverTheHeadersArrive)
         const char* Status;
     };
     const Case cases[] = {
-        { 15 * 1024, false, "HTTP/1.1 200" },
-        { 17 * 1024, false, "HTTP/1.1 431" },
-        { 60 * 1024, false, "HTTP/1.1 431" },
-        { 100 * 1024, false, "HTTP/1.1 431" },
-        { 17 * 1024, true, "HTTP/1.1 431" },
+        { std::size_t { 15 } * 1024, false, "HTTP/1.1 200" },
+        { std::size_t { 17 } * 1024, false, "HTTP/1.1 431" },
+        { std::size_t { 60 } * 1024, false, "HTTP/1.1 431" },
+        { std::size_t { 100 } * 1024, false, "HTTP/1.1 431" },
+        { std::size_t { 17 } * 1024, true, "HTTP/1.1 431" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.HeaderBytes) + (c.InPieces ? " in pieces" : " at once"));
@@ -203,9 +204,9 @@ TEST_F(ServiceLimits, Issue20_TheServiceServesOnAfterTheDatabaseFailsUnderAnAnsw
     const auto copy = database.string() + ".copy";
     std::filesystem::copy_file(database, copy);
 
-    RawConnection reader(port_, 16 * 1024);
+    RawConnection reader(port_, std::size_t { 16 } * 1024);
     reader.Send("GET /api/parcels HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    ASSERT_FALSE(reader.Receive(milliseconds(2000), 64 * 1024).empty());
+    ASSERT_FALSE(reader.Receive(milliseconds(2000), std::size_t { 64 } * 1024).empty());
     std::filesystem::resize_file(database, std::filesystem::file_size(database) / 3);
     const std::string rest = reader.Receive(milliseconds(10000));
     EXPECT_TRUE(reader.Closed());

@@ -36,6 +36,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         const std::string db = database.string();
         std::vector<char*> argv;
+        argv.reserve(launcher.size() + options.size() + 6);
         for (auto& part : launcher) {
             argv.push_back(part.data());
         }
