@@ -1,3 +1,12 @@
+// ConnectionServer
+//
+// Index of this file:
+// [SECTION] Connections and the stream a request reads and writes
+// [SECTION] Setting up and shutting down
+// [SECTION] The poller
+// [SECTION] The workers
+// [SECTION] Handing connections over
+
 #include "service/ConnectionServer.h"
 
 #include <algorithm>
@@ -66,6 +75,8 @@ void Describe(const sockaddr_storage& address, std::string& ip, int& port)
 }
 
 } // namespace
+
+// [SECTION] Connections and the stream a request reads and writes
 
 /// Who has a connection: the poller, in one of four waits, or a worker.
 enum class Phase {
@@ -199,6 +210,8 @@ private:
     Connection& connection_;
     std::size_t pendingBytes_;
 };
+
+// [SECTION] Setting up and shutting down
 
 std::size_t ConnectionServer::RaiseDescriptorLimit()
 {
