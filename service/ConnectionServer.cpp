@@ -553,7 +553,7 @@ bool ConnectionServer::MayAnswer() const
 {
     // Half the workers at most go on with answers under way, so the others are free for new
     // requests however many large answers are waiting for their clients.
-    return !answers_.empty() && answering_ < std::max<std::size_t>(1, workers_.size() / 2);
+    return !answers_.empty() && answering_ < std::max<std::size_t>(1, limits_.Workers / 2);
 }
 
 void ConnectionServer::Advance(Connection& connection)
