@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,8 +261,8 @@ void RestyleBaseline(benchmark::State& state)
     RestyleSteps(state, 1000);
 }
 
-// [SECTION] grid_insert_sorted_1m: one record added to a sorted, followed collection at 1M vs
-// at 1k
+// [SECTION] grid_insert_sorted_1m: one record inserted into and one removed from a sorted,
+// followed collection, both at positions drawn from a fixed seed, at 1M vs at 1k
 
 void InsertSteps(benchmark::State& state, std::size_t count)
 {
@@ -276,13 +277,13 @@ void InsertSteps(benchmark::State& state, std::size_t count)
     LayOut(*grid);
     // A name in the middle of the order, so the new row lands among the others.
     tk::Value added(std::make_shared<Shipment>(Shipment { "mmmmmmm", -1, "Added", 1, 1 }));
+    std::mt19937 random(18);
     for (auto _ : state) {
-        source->Add(added);
+        source->Insert(random() % (count + 1), added);
+        LayOut(*grid);
+        source->RemoveAt(random() % (count + 1));
         LayOut(*grid);
         benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
-        state.PauseTiming();
-        source->RemoveAt(source->Count() - 1);
-        state.ResumeTiming();
     }
 }
 
