@@ -1054,12 +1054,14 @@ std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<st
 
 std::int32_t RecordGrid::ColorRowOf(std::int32_t row, const tk::Value& record) const
 {
+    // A row that does not show `record` there is being given another record by the list,
+    // which colours it again once the two agree.
     tk::Value scratch;
-    if (row >= 0 && static_cast<std::size_t>(row) < rows_->Count()
-        && rows_->ItemRef(static_cast<std::size_t>(row), scratch).SameObject(record)) {
-        return rows_->FirstRowOf(static_cast<std::size_t>(row));
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_->Count()
+        || !rows_->ItemRef(static_cast<std::size_t>(row), scratch).SameObject(record)) {
+        return -1;
     }
-    return rows_->IndexOfItem(record);
+    return rows_->FirstRowOf(static_cast<std::size_t>(row));
 }
 
 void RecordGrid::ClearSelectionIfGone(const tk::NotifyCollectionChangedEventArgs* change)

@@ -250,8 +250,8 @@ private:
     /// The first position of `record` in InternalRecords, or -1 (found through the index kept
     /// with the list, not by a scan). `hint`: where the record probably is.
     std::int32_t IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint = {});
-    /// The row whose colours a row showing `record` takes: the first row showing it. `row`: the
-    /// row that shows it, when known (or -1).
+    /// The row whose colours row `row`, showing `record`, takes: the first row showing it; -1
+    /// when `row` does not show `record` (the list is between rebinding steps).
     std::int32_t ColorRowOf(std::int32_t row, const tk::Value& record) const;
     /// What the record list reads: the records seen through the grid's order.
     const std::shared_ptr<RecordRows>& Rows() const { return rows_; }

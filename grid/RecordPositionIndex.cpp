@@ -142,6 +142,10 @@ std::int64_t RecordPositionIndex::FindIndexed(const tk::Value& item) const
         return -1;
     }
     std::uint32_t hash = HashOf(item);
+    // Each block's probe starts with a cache miss: ask for all of them at once.
+    for (const Block& block : blocks_) {
+        __builtin_prefetch(&block.Slots[hash & (block.Slots.size() - 1)]);
+    }
     for (const Block& block : blocks_) {
         std::size_t mask = block.Slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -235,17 +239,20 @@ void RecordPositionIndex::Reserve(Block& block)
 }
 
 template <class At>
-bool RecordPositionIndex::Erase(
+int RecordPositionIndex::Erase(
     Block& block, const tk::Value& item, std::uint32_t offset, const At& at)
 {
     std::size_t mask = block.Slots.size() - 1;
-    std::uint32_t plusOne = offset + 1;
     std::size_t hole = HashOf(item) & mask;
-    while (block.Slots[hole] != plusOne) {
+    while (block.Slots[hole] == 0 || !(at(block.Slots[hole] - 1) == item)) {
         if (block.Slots[hole] == 0) {
-            return false;
+            return -1;
         }
         hole = (hole + 1) & mask;
+    }
+    if (block.Slots[hole] != offset + 1) {
+        // An earlier copy in the block holds the entry (or the index lost its way).
+        return block.Slots[hole] <= offset ? 0 : -1;
     }
     // Close the gap (linear probing's deletion): a later entry of the run moves into the hole
     // unless its own slot lies cyclically between the hole and it.
@@ -259,7 +266,7 @@ bool RecordPositionIndex::Erase(
     }
     block.Slots[hole] = 0;
     --block.Used;
-    return true;
+    return 1;
 }
 
 void RecordPositionIndex::Renumber(Block& block, std::uint32_t offset, std::uint32_t by)
@@ -318,35 +325,14 @@ void RecordPositionIndex::Changed(
         size_ = items.size();
         return;
     }
-    // With repeats in a block an entry stands for several positions; wider changes are rare
-    // (the observable collections report one item at a time).
-    if (seenRepeats_ || count > 1 || added > 1) {
+    // Wider changes are rare: the observable collections report one item at a time.
+    if (count > 1 || added > 1) {
         Reset(records_);
         return;
     }
-    if (count == 1) {
-        // The items by their positions before the change.
-        auto before = [&](std::size_t position) -> const tk::Value& {
-            if (position < first) {
-                return data[position];
-            }
-            return position == first ? removed[0] : data[position - 1 + added];
-        };
-        std::size_t index = BlockOf(first);
-        Block& block = blocks_[index];
-        auto offset = static_cast<std::uint32_t>(first - block.Start);
-        auto at = [&](std::size_t o) -> const tk::Value& { return before(block.Start + o); };
-        if (!Erase(block, removed[0], offset, at)) {
-            Reset(records_);
-            return;
-        }
-        Renumber(block, offset + 1, static_cast<std::uint32_t>(-1));
-        --block.Size;
-        --indexed_;
-        MoveStarts(index, -1);
-        if (block.Size == 0) {
-            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(index));
-        }
+    if (count == 1 && !Remove(first, removed[0], added, data)) {
+        Reset(records_);
+        return;
     }
     data_ = data;
     size_ = items.size();
@@ -359,14 +345,60 @@ void RecordPositionIndex::Changed(
         ++indexed_;
         MoveStarts(index, 1);
         if (!Insert(block, offset)) {
-            // The block holds an equal item already.
-            Reset(records_);
-            return;
+            // An equal item in the block: the entry is the first of the two.
+            seenRepeats_ = true;
+            auto at = [&](std::size_t o) -> const tk::Value& { return data_[block.Start + o]; };
+            const tk::Value& item = at(offset);
+            std::uint32_t& entry = Probe(block, item, HashOf(item), at);
+            entry = std::min(entry, offset + 1);
         }
         if (block.Size > 2 * blockSize_) {
             Split(index);
         }
     }
+}
+
+bool RecordPositionIndex::Remove(
+    std::size_t first, const tk::Value& item, std::size_t added, const tk::Value* data)
+{
+    // The items by their positions before the change.
+    auto before = [&](std::size_t position) -> const tk::Value& {
+        if (position < first) {
+            return data[position];
+        }
+        return position == first ? item : data[position - 1 + added];
+    };
+    std::size_t index = BlockOf(first);
+    Block& block = blocks_[index];
+    auto offset = static_cast<std::uint32_t>(first - block.Start);
+    auto at = [&](std::size_t o) -> const tk::Value& { return before(block.Start + o); };
+    int erased = Erase(block, item, offset, at);
+    if (erased < 0) {
+        return false;
+    }
+    Renumber(block, offset + 1, static_cast<std::uint32_t>(-1));
+    --block.Size;
+    --indexed_;
+    MoveStarts(index, -1);
+    // With repeats, a later copy in the block takes over the entry of the one that left.
+    if (erased == 1 && seenRepeats_) {
+        for (std::size_t o = offset; o < block.Size; ++o) {
+            const tk::Value& next = before(block.Start + o + 1);
+            if (next == item) {
+                // The table lost an entry above: it has room for this one.
+                auto after = [&](std::size_t p) -> const tk::Value& {
+                    return before(block.Start + p + (p >= offset ? 1 : 0));
+                };
+                Probe(block, item, HashOf(item), after) = static_cast<std::uint32_t>(o + 1);
+                ++block.Used;
+                break;
+            }
+        }
+    }
+    if (block.Size == 0) {
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    return true;
 }
 
 } // namespace grid

@@ -68,10 +68,14 @@ private:
     bool Insert(Block& block, std::uint32_t offset);
     /// Doubles the table of `block` when it is half full.
     void Reserve(Block& block);
-    /// Removes the entry for `offset` (holding `item`) from `block`, reading the block's items
-    /// through `at`; false when there is none.
+    /// Removes the entry of `item` from `block` when it is the one for `offset`, reading the
+    /// block's items through `at`: 1 when it was, 0 when an earlier copy holds the entry, -1
+    /// when the index does not know the item.
     template <class At>
-    bool Erase(Block& block, const tk::Value& item, std::uint32_t offset, const At& at);
+    int Erase(Block& block, const tk::Value& item, std::uint32_t offset, const At& at);
+    /// Takes out position `first`, which held `item`, as a change that put `added` items in
+    /// its place into `data` (the list now); false when the index does not know it.
+    bool Remove(std::size_t first, const tk::Value& item, std::size_t added, const tk::Value* data);
     /// Adds `by` to every entry of `block` above `offset`.
     static void Renumber(Block& block, std::uint32_t offset, std::uint32_t by);
     /// Moves the starts of the blocks after `index` by `by`.

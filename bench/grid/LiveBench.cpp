@@ -1,6 +1,7 @@
 // The grid under live data: records inserted, removed and replaced at random positions of a
-// sorted, followed collection, with and without a record selected, and a record selected by
-// value and scrolled into view; against hand-written code doing the same work on plain vectors.
+// sorted, followed collection, with and without a record selected, records moved within it,
+// and a record selected by value and scrolled into view; against hand-written code doing the
+// same work on plain vectors.
 // Figures at 10M records are registered only when RATIOS_BIG=1.
 
 #include <algorithm>
@@ -62,14 +63,17 @@ struct Change {
     std::shared_ptr<Shipment> Record; // inserted or put in place
 };
 
-/// The changes every side runs, in a cycle: insert, remove, replace, ..., so that the number
-/// of records stays about the same. `protectedPosition`'s record is never taken out (the
-/// selected one); the positions are drawn for a source of `count` records.
+/// Which changes a cycle holds: inserts of new records, removals and replacements in turn, or
+/// removals each followed by putting the removed record back elsewhere.
+enum class Pattern { Mixed, Moves };
+
+/// The changes every side runs, in a cycle, so that the number of records stays about the
+/// same. A record that must stay (the selected one) is never taken out.
 class ChangeCycle {
 public:
-    ChangeCycle(std::size_t count, std::size_t length)
-        : count_(count)
+    explicit ChangeCycle(Pattern pattern)
     {
+        constexpr std::size_t length = 3000;
         std::mt19937 random(18);
         auto randomWord = [&random] {
             std::string word(6 + random() % 8, ' ');
@@ -79,9 +83,11 @@ public:
             return word;
         };
         for (std::size_t i = 0; i < length; ++i) {
-            auto kind = static_cast<Kind>(i % 3);
+            auto kind = pattern == Pattern::Mixed ? static_cast<Kind>(i % 3)
+                                                  : (i % 2 == 0 ? Kind::Remove : Kind::Insert);
+            // An insert without a record puts back the one removed last.
             changes_.push_back({ kind, random(),
-                kind == Kind::Remove
+                kind == Kind::Remove || pattern == Pattern::Moves
                     ? nullptr
                     : std::make_shared<Shipment>(Shipment {
                         randomWord(), -1 - static_cast<std::int32_t>(i), randomWord(), 1, 1 }) });
@@ -101,10 +107,7 @@ public:
         return change;
     }
 
-    std::size_t Count() const { return count_; }
-
 private:
-    std::size_t count_;
     std::vector<Change> changes_;
     std::size_t next_ = 0;
 };
@@ -125,7 +128,7 @@ std::size_t Follow(std::size_t keep, const Change& change)
 
 /// Runs the change cycle on a grid sorted by name, with the record near the end of the
 /// source selected when `select` (so the grid's position index covers nearly every record).
-void GridChanges(benchmark::State& state, std::size_t count, bool select)
+void GridChanges(benchmark::State& state, std::size_t count, Pattern pattern, bool select)
 {
     const auto& shipments = ShipmentsOf(count);
     auto grid = MakeGrid();
@@ -142,14 +145,16 @@ void GridChanges(benchmark::State& state, std::size_t count, bool select)
     if (select) {
         grid->SetSelectedRecord(kept);
     }
-    ChangeCycle cycle(count, 3000);
+    ChangeCycle cycle(pattern);
+    tk::Value removed;
     for (auto _ : state) {
         Change change = cycle.Next(source->Count(), keep);
         switch (change.What) {
         case Kind::Insert:
-            source->Insert(change.Position, tk::Value(change.Record));
+            source->Insert(change.Position, change.Record ? tk::Value(change.Record) : removed);
             break;
         case Kind::Remove:
+            removed = source->Items()[change.Position];
             source->RemoveAt(change.Position);
             break;
         case Kind::Replace:
@@ -169,7 +174,7 @@ void GridChanges(benchmark::State& state, std::size_t count, bool select)
 /// The limit: the records in a vector of pointers and the sorted order in a vector of
 /// positions; each change moves the records, renumbers the positions behind the change and
 /// places the row by binary search on (name, position), as the grid does.
-void HandWrittenChanges(benchmark::State& state, std::size_t count)
+void HandWrittenChanges(benchmark::State& state, std::size_t count, Pattern pattern)
 {
     const auto& shipments = ShipmentsOf(count);
     std::vector<std::shared_ptr<Shipment>> source(
@@ -193,19 +198,23 @@ void HandWrittenChanges(benchmark::State& state, std::size_t count)
         }
     };
     std::size_t keep = count - 10;
-    ChangeCycle cycle(count, 3000);
+    ChangeCycle cycle(pattern);
+    std::shared_ptr<Shipment> removed;
     for (auto _ : state) {
         Change change = cycle.Next(source.size(), keep);
         auto at = static_cast<std::uint32_t>(change.Position);
         auto where = source.begin() + static_cast<std::ptrdiff_t>(at);
         switch (change.What) {
-        case Kind::Insert:
-            source.insert(where, change.Record);
+        case Kind::Insert: {
+            const auto& record = change.Record ? change.Record : removed;
+            source.insert(where, record);
             renumber(at, 1);
-            order.insert(rowFor(change.Record->Name, at), at);
+            order.insert(rowFor(record->Name, at), at);
             break;
+        }
         case Kind::Remove:
             order.erase(rowFor(source[at]->Name, at));
+            removed = *where;
             source.erase(where);
             renumber(at + 1, static_cast<std::uint32_t>(-1));
             break;
@@ -222,14 +231,38 @@ void HandWrittenChanges(benchmark::State& state, std::size_t count)
 
 void LiveChangeSubject(benchmark::State& state, std::size_t count)
 {
-    GridChanges(state, count, false);
+    GridChanges(state, count, Pattern::Mixed, false);
     state.counters["target"] = 2.0;
+}
+
+void LiveChangeBaseline(benchmark::State& state, std::size_t count)
+{
+    HandWrittenChanges(state, count, Pattern::Mixed);
 }
 
 void LiveChangeSelectedSubject(benchmark::State& state, std::size_t count)
 {
-    GridChanges(state, count, true);
+    GridChanges(state, count, Pattern::Mixed, true);
     state.counters["target"] = 1.1;
+}
+
+void LiveChangeSelectedBaseline(benchmark::State& state, std::size_t count)
+{
+    GridChanges(state, count, Pattern::Mixed, false);
+}
+
+// [SECTION] grid_insert_sorted: records taken out of a sorted grid's source and put back at
+// other positions
+
+void InsertSortedSubject(benchmark::State& state, std::size_t count)
+{
+    GridChanges(state, count, Pattern::Moves, false);
+    state.counters["target"] = 2.0;
+}
+
+void InsertSortedBaseline(benchmark::State& state, std::size_t count)
+{
+    HandWrittenChanges(state, count, Pattern::Moves);
 }
 
 // [SECTION] grid_select_scroll: a record selected by value and scrolled into view
@@ -306,10 +339,11 @@ void Register(const std::string& suffix, std::size_t count)
         benchmark::RegisterBenchmark(name.c_str(), run, count)->Unit(benchmark::kMicrosecond);
     };
     add("grid_live_change_" + suffix + "/subject", LiveChangeSubject);
-    add("grid_live_change_" + suffix + "/baseline", HandWrittenChanges);
+    add("grid_live_change_" + suffix + "/baseline", LiveChangeBaseline);
     add("grid_live_change_selected_" + suffix + "/subject", LiveChangeSelectedSubject);
-    add("grid_live_change_selected_" + suffix + "/baseline",
-        [](benchmark::State& state, std::size_t n) { GridChanges(state, n, false); });
+    add("grid_live_change_selected_" + suffix + "/baseline", LiveChangeSelectedBaseline);
+    add("grid_insert_sorted_" + suffix + "/subject", InsertSortedSubject);
+    add("grid_insert_sorted_" + suffix + "/baseline", InsertSortedBaseline);
     add("grid_select_scroll_" + suffix + "/subject", SelectScrollSubject);
     add("grid_select_scroll_" + suffix + "/baseline", SelectScrollBaseline);
 }

@@ -83,7 +83,7 @@ TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
 {
     // A list of distinct records in blocks of 300 positions, partly indexed, changed at
     // random places and often near the front (so that a block outgrows its size and splits);
-    // late steps insert a record that is there already, after which the index starts again.
+    // late steps insert records that are there already, which the index follows too.
     std::vector<std::shared_ptr<Item>> pool;
     for (int i = 0; i < 8000; ++i) {
         pool.push_back(std::make_shared<Item>(Item { i }));
@@ -105,9 +105,12 @@ TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
         std::size_t added = 0;
         switch (front ? 0 : random() % 3) {
         case 0: {
-            bool repeat = step > 2000 && random() % 10 == 0;
-            list->Insert(
-                at, repeat ? list->Items()[random() % list->Count()] : tk::Value(pool[next++]));
+            // Late steps often copy a record from nearby, mostly into the same block.
+            bool repeat = step > 1600 && random() % 3 == 0;
+            list->Insert(at,
+                repeat
+                    ? list->Items()[std::min<std::size_t>(at + random() % 100, list->Count() - 1)]
+                    : tk::Value(pool[next++]));
             added = 1;
             break;
         }
