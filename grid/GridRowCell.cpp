@@ -101,11 +101,12 @@ void GridRowCell::BuildRow()
         } else {
             auto label = std::make_shared<tk::Label>();
             label->SetTextColor(rowTextColor_);
-            // The label fills its cell and aligns its text itself: a row's height is fixed, so
-            // laying out a row (on every scroll step) never needs to measure text; text too long
-            // for the cell is elided when painted.
-            label->SetHorizontalOptions(tk::LayoutOptions::Fill);
-            label->SetVerticalOptions(tk::LayoutOptions::Fill);
+            // The label takes the column's options and aligns its text the same way, so it is
+            // laid out filling its cell: a row's height is fixed, and laying out a row (on every
+            // scroll step) never measures text; text too long for the cell is elided when
+            // painted.
+            label->SetHorizontalOptions(column->CellHorizontalAlignment());
+            label->SetVerticalOptions(column->CellVerticalAlignment());
             label->SetHorizontalTextAlignment(TextAlignmentFor(column->CellHorizontalAlignment()));
             label->SetVerticalTextAlignment(TextAlignmentFor(column->CellVerticalAlignment()));
             label->SetLineBreakMode(tk::LineBreakMode::WordWrap);

@@ -50,6 +50,11 @@ public:
     /// Delivers a tap (from the platform or a test) to every tap recogniser of this view.
     void SendTap();
 
+    /// True when the view looks the same filling a whole region as placed in it by its layout
+    /// options (it aligns its own content that way), so a layout may give it the region
+    /// without measuring it.
+    virtual bool ShowsOptionsByFilling() const { return false; }
+
 protected:
     void OnPropertyChanged(const BindableProperty& property) override;
 

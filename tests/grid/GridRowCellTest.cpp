@@ -282,5 +282,11 @@ TEST_F(GridRowCells, Issue9_TextCellsAlignTextAsTheirColumnAsks)
         EXPECT_EQ(label.HorizontalTextAlignment(), entry.Across);
         EXPECT_EQ(label.VerticalTextAlignment(), entry.Down);
         EXPECT_EQ(label.Text(), "Ann");
+        // The label reports the column's options and still fills its cell.
+        EXPECT_EQ(label.HorizontalOptions(), entry.Horizontal);
+        EXPECT_EQ(label.VerticalOptions(), entry.Vertical);
+        auto& cell = dynamic_cast<tk::ContentView&>(*label.Parent());
+        EXPECT_EQ(label.Bounds().Width, cell.Bounds().Width);
+        EXPECT_EQ(label.Bounds().Height, cell.Bounds().Height);
     }
 }

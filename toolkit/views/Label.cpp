@@ -89,6 +89,26 @@ void Label::OnBindingContextChanged()
     }
 }
 
+bool Label::ShowsOptionsByFilling() const
+{
+    auto matches = [](LayoutAlignment placed, TextAlignment aligned) {
+        switch (placed) {
+        case LayoutAlignment::Fill:
+            return true;
+        case LayoutAlignment::Start:
+            return aligned == TextAlignment::Start;
+        case LayoutAlignment::Center:
+            return aligned == TextAlignment::Center;
+        case LayoutAlignment::End:
+            return aligned == TextAlignment::End;
+        }
+        return false;
+    };
+    return matches(HorizontalOptions().Alignment, HorizontalTextAlignment())
+        && matches(VerticalOptions().Alignment, VerticalTextAlignment())
+        && BackgroundColor() == Color::Default();
+}
+
 Size Label::OnMeasure(double widthConstraint, double)
 {
     Font font = GetFont();

@@ -98,6 +98,10 @@ public:
     /// The font the text is drawn in.
     Font GetFont() const { return { FontFamily(), FontSize(), FontAttributes() }; }
 
+    /// True while its text alignments match its layout options and it paints no background
+    /// of its own: a row of labels then lays out without measuring any text.
+    bool ShowsOptionsByFilling() const override;
+
 protected:
     /// The size of the shown text as the platform measures it; nothing to show measures 0x0.
     Size OnMeasure(double widthConstraint, double heightConstraint) override;

@@ -35,7 +35,8 @@ void LayoutView::LayoutChildIntoBoundingRegion(View& child, const Rect& region)
         std::max(0.0, region.Height - margin.VerticalThickness()) };
     LayoutAlignment horizontal = child.HorizontalOptions().Alignment;
     LayoutAlignment vertical = child.VerticalOptions().Alignment;
-    if (horizontal != LayoutAlignment::Fill || vertical != LayoutAlignment::Fill) {
+    if ((horizontal != LayoutAlignment::Fill || vertical != LayoutAlignment::Fill)
+        && !child.ShowsOptionsByFilling()) {
         Size desired = child.Measure(bounds.Width, bounds.Height);
         auto align = [](LayoutAlignment alignment, double& start, double& extent, double wanted) {
             if (alignment == LayoutAlignment::Fill) {

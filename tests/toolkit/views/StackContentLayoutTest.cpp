@@ -147,5 +147,37 @@ TEST_F(StackContentLayoutTest, ContentViewAndFrameWrapTheirContentInPadding)
     EXPECT_EQ(ContentView().Padding(), Thickness());
 }
 
+TEST_F(StackContentLayoutTest, Issue20_ALabelAligningItsTextAsItsOptionsFillsItsRegion)
+{
+    // "abcd" at size 10 measures 20 x 12; the region is 100 x 50.
+    const struct {
+        LayoutOptions Across, Down;
+        TextAlignment TextAcross, TextDown;
+        Color Background;
+        Rect Expected;
+    } cases[] = {
+        { LayoutOptions::End, LayoutOptions::Center, TextAlignment::End, TextAlignment::Center,
+            Color::Default(), { 0, 0, 100, 50 } },
+        { LayoutOptions::Start, LayoutOptions::Fill, TextAlignment::Start, TextAlignment::End,
+            Color::Default(), { 0, 0, 100, 50 } },
+        { LayoutOptions::End, LayoutOptions::Fill, TextAlignment::Start, TextAlignment::Start,
+            Color::Default(), { 80, 0, 20, 50 } },
+        { LayoutOptions::Center, LayoutOptions::Center, TextAlignment::Center,
+            TextAlignment::Center, Color::Black, { 40, 19, 20, 12 } },
+    };
+    for (const auto& c : cases) {
+        auto view = std::make_shared<ContentView>();
+        auto label = MakeLabel("abcd");
+        label->SetHorizontalOptions(c.Across);
+        label->SetVerticalOptions(c.Down);
+        label->SetHorizontalTextAlignment(c.TextAcross);
+        label->SetVerticalTextAlignment(c.TextDown);
+        label->SetBackgroundColor(c.Background);
+        view->SetContent(label);
+        view->Layout({ 0, 0, 100, 50 });
+        EXPECT_EQ(label->Bounds(), c.Expected);
+    }
+}
+
 } // namespace
 } // namespace tk
