@@ -7,27 +7,10 @@
 
 namespace grid {
 
-const tk::BindableProperty& GridRowCell::OwnerGridProperty = tk::BindableProperty::Create({
-    .Name = "OwnerGrid",
-    .ReturnType = &RecordGrid::StaticType(),
-    .DeclaringType = &GridRowCell::StaticType(),
-    .PropertyChanged = &GridRowCell::OnOwnerGridChanged,
-});
-
-const tk::BindableProperty& GridRowCell::RowIndexProperty = tk::BindableProperty::Create({
-    .Name = "RowIndex",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &GridRowCell::StaticType(),
-    .DefaultValue = tk::Value(std::int32_t { 0 }),
-    .PropertyChanged = &GridRowCell::OnRowChanged,
-});
-
-const tk::BindableProperty& GridRowCell::RowItemProperty = tk::BindableProperty::Create({
-    .Name = "RowItem",
-    .ReturnType = &tk::TypeInfo::Any(),
-    .DeclaringType = &GridRowCell::StaticType(),
-    .PropertyChanged = &GridRowCell::OnRowChanged,
-});
+// Declared here, where RecordGrid is complete.
+const tk::BindableProperty& GridRowCell::OwnerGridProperty
+    = tk::DeclareProperty<GridRowCell, std::shared_ptr<RecordGrid>>(
+        "OwnerGrid", tk::OnChanged<&GridRowCell::OnOwnerGridChanged>);
 
 GridRowCell::~GridRowCell() = default;
 
@@ -58,17 +41,6 @@ tk::TextAlignment TextAlignmentFor(const tk::LayoutOptions& options)
 }
 
 } // namespace
-
-void GridRowCell::OnOwnerGridChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
-{
-    static_cast<GridRowCell&>(bindable).BuildRow();
-}
-
-void GridRowCell::OnRowChanged(tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
-{
-    static_cast<GridRowCell&>(bindable).RefreshRowColors();
-}
 
 void GridRowCell::BuildRow()
 {

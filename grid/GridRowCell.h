@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "toolkit/Color.h"
+#include "toolkit/Property.h"
 #include "toolkit/lists/SelectedItemChangedEventArgs.h"
 #include "toolkit/lists/ViewCell.h"
 #include "toolkit/views/Grid.h"
@@ -19,25 +20,25 @@ class RecordGrid;
 
 class GridRowCell : public tk::ViewCell {
     TK_OBJECT(GridRowCell, tk::ViewCell)
+
+    void OnOwnerGridChanged() { BuildRow(); }
+    void OnRowChanged() { RefreshRowColors(); }
+
 public:
     /// The grid the row belongs to; setting it builds the row. The grid owns the list that
     /// owns this cell, so the reference does not keep the grid alive (see RowTemplateChooser).
     static const tk::BindableProperty& OwnerGridProperty;
-    /// The row's position, which the record list tells the cell; changing it repaints the row
-    /// (the colours use it).
-    static const tk::BindableProperty& RowIndexProperty;
-    /// The record the row shows; changing it repaints the row.
-    static const tk::BindableProperty& RowItemProperty;
 
     GridRowCell() = default;
     ~GridRowCell() override;
 
     RecordGrid* OwnerGrid() const;
     void SetOwnerGrid(const std::shared_ptr<RecordGrid>& grid);
-    std::int32_t RowIndex() const { return GetValue(RowIndexProperty).As<std::int32_t>(); }
-    void SetRowIndex(std::int32_t index) { SetValue(RowIndexProperty, tk::Value(index)); }
-    tk::Value RowItem() const { return GetValue(RowItemProperty); }
-    void SetRowItem(const tk::Value& item) { SetValue(RowItemProperty, item); }
+    /// The row's position, which the record list tells the cell; changing it repaints the row
+    /// (the colours use it).
+    TK_PROPERTY(std::int32_t, RowIndex, tk::OnChanged<&GridRowCell::OnRowChanged>);
+    /// The record the row shows; changing it repaints the row.
+    TK_PROPERTY(tk::Value, RowItem, tk::OnChanged<&GridRowCell::OnRowChanged>);
 
     /// Lays the row out anew from the grid's columns and line settings.
     void BuildRow();
@@ -64,10 +65,6 @@ protected:
     void OnListIndexChanged() override;
 
 private:
-    static void OnOwnerGridChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnRowChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     void OnGridItemSelected(tk::Object& sender, const tk::SelectedItemChangedEventArgs& e);
     void Unsubscribe();
     void ApplyLines();

@@ -6,6 +6,7 @@
 
 #include "toolkit/Command.h"
 #include "toolkit/Element.h"
+#include "toolkit/Property.h"
 
 namespace tk {
 
@@ -18,26 +19,9 @@ class GestureRecognizer : public Element {
 class TapGestureRecognizer : public GestureRecognizer {
     TK_OBJECT(TapGestureRecognizer, GestureRecognizer)
 public:
-    static const BindableProperty& NumberOfTapsRequiredProperty;
-    static const BindableProperty& CommandProperty;
-    static const BindableProperty& CommandParameterProperty;
-
-    std::int32_t NumberOfTapsRequired() const
-    {
-        return GetValue(NumberOfTapsRequiredProperty).As<std::int32_t>();
-    }
-    void SetNumberOfTapsRequired(std::int32_t taps)
-    {
-        SetValue(NumberOfTapsRequiredProperty, Value(taps));
-    }
-    std::shared_ptr<tk::Command> Command() const
-    {
-        return GetValue(CommandProperty).As<std::shared_ptr<tk::Command>>();
-    }
-    void SetCommand(const std::shared_ptr<tk::Command>& command)
-    {
-        SetValue(CommandProperty, Value(command));
-    }
+    TK_PROPERTY(std::int32_t, NumberOfTapsRequired, 1);
+    TK_PROPERTY(std::shared_ptr<tk::Command>, Command);
+    TK_PROPERTY(Value, CommandParameter);
 
     /// Raised with the tapped view as sender.
     Event<EventArgs> Tapped;

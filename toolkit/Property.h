@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -18,11 +19,14 @@ namespace detail {
 /// Base of the options a typed declaration takes beside its default value.
 struct PropertyOption { };
 
-/// A value of the property's type; a Value property hands its value over as it is.
+/// A value of the property's type; a Value property hands its value over as it is, and a
+/// text property reads an unset (empty) value as "".
 template <class T> decltype(auto) Read(const Value& value)
 {
     if constexpr (std::is_same_v<T, Value>) {
         return (value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value.IsEmpty() ? std::string() : value.As<std::string>();
     } else {
         return value.As<T>();
     }
@@ -133,6 +137,15 @@ struct DefaultModeOption : detail::PropertyOption {
     }
 };
 
+/// No default value: the property reads as unset (an empty Value) until it is given one,
+/// whatever its type.
+struct NoDefaultOption : detail::PropertyOption {
+    template <class, class> void Apply(BindableProperty::Options& options) const
+    {
+        options.DefaultValue = Value();
+    }
+};
+
 /// The property's own converter from text, used by markup in place of its type's.
 struct FromTextOption : detail::PropertyOption {
     Value (*Convert)(std::string_view text);
@@ -146,6 +159,7 @@ template <auto Callback> inline constexpr OnChangedOption<Callback> OnChanged {}
 template <auto Callback> inline constexpr CoerceOption<Callback> Coerce {};
 template <auto Callback> inline constexpr ValidateOption<Callback> Validate {};
 template <auto Callback> inline constexpr CreateDefaultOption<Callback> CreateDefault {};
+inline constexpr NoDefaultOption NoDefault {};
 inline constexpr DefaultModeOption TwoWay { {}, BindingMode::TwoWay };
 inline constexpr DefaultModeOption OneWayToSource { {}, BindingMode::OneWayToSource };
 inline constexpr FromTextOption FromText(Value (*convert)(std::string_view))
@@ -181,8 +195,8 @@ const BindableProperty& DeclareProperty(const char* name, const Args&... args)
 /// Declares bindable property `Name` of type `Type` in the class body of a TK_OBJECT class:
 /// the handle `NameProperty`, the getter `Name()` and the setter `SetName(value)`. The rest
 /// are options (tk::OnChanged<&Owner::Member>, tk::Coerce<…>, tk::Validate<…>,
-/// tk::CreateDefault<…>, tk::TwoWay, tk::FromText(…)) and the default value; a callback
-/// must be declared above the property.
+/// tk::CreateDefault<…>, tk::TwoWay, tk::NoDefault, tk::FromText(…)) and the default value; a
+/// callback must be declared above the property.
 #define TK_PROPERTY(Type, Name, ...)                                                               \
     static inline const ::tk::BindableProperty& Name##Property                                     \
         = ::tk::DeclareProperty<ThisType, Type>(#Name __VA_OPT__(, ) __VA_ARGS__);                 \

@@ -4,21 +4,6 @@
 
 namespace tk {
 
-const BindableProperty& View::MarginProperty = BindableProperty::Create({ .Name = "Margin",
-    .ReturnType = &TypeOf<Thickness>(),
-    .DeclaringType = &View::StaticType(),
-    .DefaultValue = Value(Thickness()) });
-const BindableProperty& View::HorizontalOptionsProperty
-    = BindableProperty::Create({ .Name = "HorizontalOptions",
-        .ReturnType = &TypeOf<LayoutOptions>(),
-        .DeclaringType = &View::StaticType(),
-        .DefaultValue = Value(LayoutOptions::Fill) });
-const BindableProperty& View::VerticalOptionsProperty
-    = BindableProperty::Create({ .Name = "VerticalOptions",
-        .ReturnType = &TypeOf<LayoutOptions>(),
-        .DeclaringType = &View::StaticType(),
-        .DefaultValue = Value(LayoutOptions::Fill) });
-
 void View::AddGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
 {
     if (!recognizer) {

@@ -15,28 +15,9 @@ namespace tk {
 class View : public VisualElement {
     TK_OBJECT(View, VisualElement)
 public:
-    static const BindableProperty& MarginProperty;
-    static const BindableProperty& HorizontalOptionsProperty;
-    static const BindableProperty& VerticalOptionsProperty;
-
-    Thickness Margin() const { return GetValue(MarginProperty).As<Thickness>(); }
-    void SetMargin(const Thickness& margin) { SetValue(MarginProperty, Value(margin)); }
-    LayoutOptions HorizontalOptions() const
-    {
-        return GetValue(HorizontalOptionsProperty).As<LayoutOptions>();
-    }
-    void SetHorizontalOptions(LayoutOptions options)
-    {
-        SetValue(HorizontalOptionsProperty, Value(options));
-    }
-    LayoutOptions VerticalOptions() const
-    {
-        return GetValue(VerticalOptionsProperty).As<LayoutOptions>();
-    }
-    void SetVerticalOptions(LayoutOptions options)
-    {
-        SetValue(VerticalOptionsProperty, Value(options));
-    }
+    TK_PROPERTY(Thickness, Margin);
+    TK_PROPERTY(LayoutOptions, HorizontalOptions, LayoutOptions::Fill);
+    TK_PROPERTY(LayoutOptions, VerticalOptions, LayoutOptions::Fill);
 
     /// The view's gesture recognisers, in the order they were added.
     const std::vector<std::shared_ptr<GestureRecognizer>>& GestureRecognizers() const

@@ -8,41 +8,6 @@
 
 namespace tk {
 
-const BindableProperty& VisualElement::IsVisibleProperty
-    = BindableProperty::Create({ .Name = "IsVisible",
-        .ReturnType = &TypeOf<bool>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(true) });
-const BindableProperty& VisualElement::IsEnabledProperty
-    = BindableProperty::Create({ .Name = "IsEnabled",
-        .ReturnType = &TypeOf<bool>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(true) });
-const BindableProperty& VisualElement::BackgroundColorProperty
-    = BindableProperty::Create({ .Name = "BackgroundColor",
-        .ReturnType = &TypeOf<Color>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(Color::Default()) });
-const BindableProperty& VisualElement::WidthRequestProperty
-    = BindableProperty::Create({ .Name = "WidthRequest",
-        .ReturnType = &TypeOf<double>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(-1.0) });
-const BindableProperty& VisualElement::HeightRequestProperty
-    = BindableProperty::Create({ .Name = "HeightRequest",
-        .ReturnType = &TypeOf<double>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(-1.0) });
-const BindableProperty& VisualElement::StyleProperty = BindableProperty::Create({ .Name = "Style",
-    .ReturnType = &Style::StaticType(),
-    .DeclaringType = &VisualElement::StaticType(),
-    .PropertyChanged = &VisualElement::OnStyleChanged });
-const BindableProperty& VisualElement::IsFocusedProperty
-    = BindableProperty::Create({ .Name = "IsFocused",
-        .ReturnType = &TypeOf<bool>(),
-        .DeclaringType = &VisualElement::StaticType(),
-        .DefaultValue = Value(false) });
-
 bool VisualElement::Focus()
 {
     return Platform::HasCurrent() && Platform::Current().RequestFocus(*this);
@@ -102,20 +67,19 @@ void VisualElement::OnPropertyChanged(const BindableProperty& property)
 }
 
 void VisualElement::OnStyleChanged(
-    BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    const std::shared_ptr<tk::Style>& oldStyle, const std::shared_ptr<tk::Style>& newStyle)
 {
-    auto& element = static_cast<VisualElement&>(bindable);
-    if (auto old = oldValue.As<std::shared_ptr<tk::Style>>()) {
-        old->UnApply(element);
+    if (oldStyle) {
+        oldStyle->UnApply(*this);
     }
-    if (element.implicitStyle_) {
-        element.implicitStyle_->UnApply(element);
-        element.implicitStyle_.reset();
+    if (implicitStyle_) {
+        implicitStyle_->UnApply(*this);
+        implicitStyle_.reset();
     }
-    if (auto style = newValue.As<std::shared_ptr<tk::Style>>()) {
-        style->Apply(element);
+    if (newStyle) {
+        newStyle->Apply(*this);
     } else {
-        element.ApplyImplicitStyle();
+        ApplyImplicitStyle();
     }
 }
 

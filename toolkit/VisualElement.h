@@ -9,42 +9,28 @@
 #include "toolkit/Element.h"
 #include "toolkit/Event.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/Property.h"
 #include "toolkit/Style.h"
 
 namespace tk {
 
 class VisualElement : public Element {
     TK_OBJECT(VisualElement, Element)
-public:
-    static const BindableProperty& IsVisibleProperty;
-    static const BindableProperty& IsEnabledProperty;
-    static const BindableProperty& BackgroundColorProperty;
-    static const BindableProperty& WidthRequestProperty;
-    static const BindableProperty& HeightRequestProperty;
-    static const BindableProperty& StyleProperty;
-    static const BindableProperty& IsFocusedProperty;
 
-    bool IsVisible() const { return GetValue(IsVisibleProperty).As<bool>(); }
-    void SetIsVisible(bool visible) { SetValue(IsVisibleProperty, Value(visible)); }
-    bool IsEnabled() const { return GetValue(IsEnabledProperty).As<bool>(); }
-    void SetIsEnabled(bool enabled) { SetValue(IsEnabledProperty, Value(enabled)); }
-    Color BackgroundColor() const { return GetValue(BackgroundColorProperty).As<Color>(); }
-    void SetBackgroundColor(Color color) { SetValue(BackgroundColorProperty, Value(color)); }
+    void OnStyleChanged(
+        const std::shared_ptr<tk::Style>& oldStyle, const std::shared_ptr<tk::Style>& newStyle);
+
+public:
+    TK_PROPERTY(bool, IsVisible, true);
+    TK_PROPERTY(bool, IsEnabled, true);
+    TK_PROPERTY(Color, BackgroundColor, Color::Default());
     /// -1 means no request.
-    double WidthRequest() const { return GetValue(WidthRequestProperty).As<double>(); }
-    void SetWidthRequest(double width) { SetValue(WidthRequestProperty, Value(width)); }
-    double HeightRequest() const { return GetValue(HeightRequestProperty).As<double>(); }
-    void SetHeightRequest(double height) { SetValue(HeightRequestProperty, Value(height)); }
-    std::shared_ptr<tk::Style> Style() const
-    {
-        return GetValue(StyleProperty).As<std::shared_ptr<tk::Style>>();
-    }
+    TK_PROPERTY(double, WidthRequest, -1.0);
+    TK_PROPERTY(double, HeightRequest, -1.0);
     /// Applies the style (after un-applying the previous one); null clears it and lets an
     /// implicit style apply again.
-    void SetStyle(const std::shared_ptr<tk::Style>& style)
-    {
-        SetValue(StyleProperty, Value(style));
-    }
+    TK_PROPERTY(std::shared_ptr<tk::Style>, Style, tk::OnChanged<&VisualElement::OnStyleChanged>);
+    TK_PROPERTY_HANDLE(bool, IsFocused);
     bool IsFocused() const { return GetValue(IsFocusedProperty).As<bool>(); }
     /// Asks the platform for the input focus.
     bool Focus();
@@ -79,8 +65,6 @@ protected:
     void OnPropertyChanged(const BindableProperty& property) override;
 
 private:
-    static void OnStyleChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
     void ApplyImplicitStyle();
 
     Rect bounds_;

@@ -1,9 +1,12 @@
 // property_set: setting an int bindable property that has a changed callback and one
 // subscribed property-changed handler, against assigning a plain member and calling the same
-// handler through std::function.
+// handler through std::function. Both run many short repetitions in random interleaving, so a
+// busy moment of the machine falls on either alike, and the fastest repetition of each counts.
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "toolkit/BindableObject.h"
 
@@ -45,7 +48,7 @@ void PropertySetSubject(benchmark::State& state)
         counter->SetValue(Counter::CountProperty, tk::Value(++next));
     }
     benchmark::DoNotOptimize(changedCalls);
-    state.counters["target"] = 3.0;
+    state.counters["target"] = 2.5;
 }
 
 void PropertySetBaseline(benchmark::State& state)
@@ -64,5 +67,27 @@ void PropertySetBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PropertySetSubject)->Name("property_set/subject");
-BENCHMARK(PropertySetBaseline)->Name("property_set/baseline");
+constexpr int repetitions = 40;
+constexpr double secondsPerRepetition = 0.05;
+
+BENCHMARK(PropertySetSubject)
+    ->Name("property_set/subject")
+    ->Repetitions(repetitions)
+    ->MinTime(secondsPerRepetition);
+BENCHMARK(PropertySetBaseline)
+    ->Name("property_set/baseline")
+    ->Repetitions(repetitions)
+    ->MinTime(secondsPerRepetition);
+
+int main(int argc, char** argv)
+{
+    // Interleaving is a run-wide flag; it goes first so a caller's own flags still win.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -41,6 +41,7 @@ public:
     TK_PROPERTY(tk::Value, Anything, tk::OnChanged<&Dial::OnAnyChanged>, tk::TwoWay);
     TK_PROPERTY(std::shared_ptr<tk::List>, Items, tk::CreateDefault<&Dial::MakeItems>);
     TK_PROPERTY(bool, Plain);
+    TK_PROPERTY(std::string, Caption, tk::NoDefault);
 
     const std::vector<std::string>& Log() const { return log_; }
 };
@@ -65,6 +66,8 @@ TEST(PropertyDeclarationTest, RegistersNameTypeDefaultAndModeFindableByName)
         { Dial::ItemsProperty, "Items", tk::List::StaticType(), tk::Value(),
             tk::BindingMode::OneWay },
         { Dial::PlainProperty, "Plain", tk::TypeOf<bool>(), tk::Value(false),
+            tk::BindingMode::OneWay },
+        { Dial::CaptionProperty, "Caption", tk::TypeOf<std::string>(), tk::Value(),
             tk::BindingMode::OneWay },
     };
     for (const auto& c : cases) {
@@ -95,6 +98,12 @@ TEST(PropertyDeclarationTest, AccessorsRunValidateCoerceStoreChangedInOrder)
     EXPECT_EQ(dial->Label(), std::nullopt);
     dial->SetAnything(tk::Value(std::string("x")));
     EXPECT_EQ(dial->Anything(), tk::Value(std::string("x")));
+    // Text without a default reads as "" while unset, and again once cleared.
+    EXPECT_EQ(dial->Caption(), "");
+    dial->SetCaption("north");
+    EXPECT_EQ(dial->Caption(), "north");
+    dial->ClearValue(Dial::CaptionProperty);
+    EXPECT_EQ(dial->Caption(), "");
     const std::vector<std::string> expected
         = { "level 5->100 stored 100", "label north", "label none", "any" };
     EXPECT_EQ(dial->Log(), expected);

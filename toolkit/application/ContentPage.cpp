@@ -2,22 +2,16 @@
 
 namespace tk {
 
-const BindableProperty& ContentPage::ContentProperty = BindableProperty::Create({ .Name = "Content",
-    .ReturnType = &View::StaticType(),
-    .DeclaringType = &ContentPage::StaticType(),
-    .PropertyChanged = &ContentPage::OnContentChanged });
-
 void ContentPage::OnContentChanged(
-    BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    const std::shared_ptr<View>& oldContent, const std::shared_ptr<View>& newContent)
 {
-    auto& page = static_cast<ContentPage&>(bindable);
-    if (auto old = oldValue.As<std::shared_ptr<View>>()) {
-        page.RemoveLogicalChild(*old);
+    if (oldContent) {
+        RemoveLogicalChild(*oldContent);
     }
-    if (auto content = newValue.As<std::shared_ptr<View>>()) {
-        page.AddLogicalChild(content);
+    if (newContent) {
+        AddLogicalChild(newContent);
     }
-    page.InvalidateMeasure();
+    InvalidateMeasure();
 }
 
 void ContentPage::ReleaseChild(Element& child)

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 #include "toolkit/application/Page.h"
 
@@ -10,26 +11,17 @@ namespace tk {
 
 class ContentPage : public Page {
     TK_OBJECT(ContentPage, Page)
-public:
-    static const BindableProperty& ContentProperty;
 
-    std::shared_ptr<View> Content() const
-    {
-        return GetValue(ContentProperty).As<std::shared_ptr<View>>();
-    }
+    void OnContentChanged(
+        const std::shared_ptr<View>& oldContent, const std::shared_ptr<View>& newContent);
+
+public:
     /// Adopts `content` as the page's logical child (taking it from its previous container)
     /// and releases the previous content; null leaves the page empty.
-    void SetContent(const std::shared_ptr<View>& content)
-    {
-        SetValue(ContentProperty, Value(content));
-    }
+    TK_PROPERTY(std::shared_ptr<View>, Content, tk::OnChanged<&ContentPage::OnContentChanged>);
 
 protected:
     void ReleaseChild(Element& child) override;
-
-private:
-    static void OnContentChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
 };
 
 } // namespace tk

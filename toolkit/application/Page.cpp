@@ -7,15 +7,6 @@
 
 namespace tk {
 
-const BindableProperty& Page::TitleProperty = BindableProperty::Create({ .Name = "Title",
-    .ReturnType = &TypeOf<std::string>(),
-    .DeclaringType = &Page::StaticType(),
-    .DefaultValue = Value(std::string()) });
-const BindableProperty& Page::PaddingProperty = BindableProperty::Create({ .Name = "Padding",
-    .ReturnType = &TypeOf<Thickness>(),
-    .DeclaringType = &Page::StaticType(),
-    .DefaultValue = Value(Thickness()) });
-
 namespace {
 
 Thickness MarginOf(const VisualElement& element)

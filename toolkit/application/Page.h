@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/Event.h"
+#include "toolkit/Property.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/VisualElement.h"
 
@@ -15,13 +16,8 @@ class View;
 class Page : public VisualElement {
     TK_OBJECT(Page, VisualElement)
 public:
-    static const BindableProperty& TitleProperty;
-    static const BindableProperty& PaddingProperty;
-
-    std::string Title() const { return GetValue(TitleProperty).As<std::string>(); }
-    void SetTitle(const std::string& title) { SetValue(TitleProperty, Value(title)); }
-    Thickness Padding() const { return GetValue(PaddingProperty).As<Thickness>(); }
-    void SetPadding(const Thickness& padding) { SetValue(PaddingProperty, Value(padding)); }
+    TK_PROPERTY(std::string, Title);
+    TK_PROPERTY(Thickness, Padding);
 
     /// Shows an alert over this page through the platform; returns at once, the user
     /// dismisses it. Throws InvalidOperationError when no platform is installed.

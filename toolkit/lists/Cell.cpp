@@ -2,15 +2,6 @@
 
 namespace tk {
 
-const BindableProperty& Cell::HeightProperty = BindableProperty::Create({ .Name = "Height",
-    .ReturnType = &TypeOf<double>(),
-    .DeclaringType = &Cell::StaticType(),
-    .DefaultValue = Value(-1.0) });
-const BindableProperty& Cell::IsEnabledProperty = BindableProperty::Create({ .Name = "IsEnabled",
-    .ReturnType = &TypeOf<bool>(),
-    .DeclaringType = &Cell::StaticType(),
-    .DefaultValue = Value(true) });
-
 void Cell::Layout(const Rect& rowBounds)
 {
     rowBounds_ = rowBounds;

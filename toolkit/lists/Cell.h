@@ -7,21 +7,17 @@
 #include "toolkit/Element.h"
 #include "toolkit/Event.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/Property.h"
 
 namespace tk {
 
 class Cell : public Element {
     TK_OBJECT(Cell, Element)
 public:
-    static const BindableProperty& HeightProperty;
-    static const BindableProperty& IsEnabledProperty;
-
     /// The height the cell asks for; -1 (the default) leaves it to the list's row height.
-    double Height() const { return GetValue(HeightProperty).As<double>(); }
-    void SetHeight(double height) { SetValue(HeightProperty, Value(height)); }
+    TK_PROPERTY(double, Height, -1.0);
     /// A disabled cell ignores taps.
-    bool IsEnabled() const { return GetValue(IsEnabledProperty).As<bool>(); }
-    void SetIsEnabled(bool enabled) { SetValue(IsEnabledProperty, Value(enabled)); }
+    TK_PROPERTY(bool, IsEnabled, true);
 
     /// The row's rectangle in the list's content coordinates (row i starts at i times the row
     /// height; subtract the list's ScrollY for the viewport), as of the last Layout.

@@ -29,11 +29,6 @@ namespace tk {
 
 namespace {
 
-bool IsEnumerableOrEmpty(BindableObject&, const Value& value)
-{
-    return value.IsEmpty() || Enumerable::From(value) != nullptr;
-}
-
 ListViewCachingStrategy CheckedStrategy(std::int32_t value)
 {
     if (value != static_cast<std::int32_t>(ListViewCachingStrategy::RetainElement)
@@ -56,70 +51,6 @@ std::int32_t IndexIn(const Value& source, const Value& item)
 
 } // namespace
 
-const BindableProperty& ListView::ItemsSourceProperty = BindableProperty::Create({
-    .Name = "ItemsSource",
-    .ReturnType = &TypeInfo::Any(),
-    .DeclaringType = &ListView::StaticType(),
-    .ValidateValue = &IsEnumerableOrEmpty,
-    .PropertyChanged = &ListView::OnItemsSourceChanged,
-});
-const BindableProperty& ListView::ItemTemplateProperty = BindableProperty::Create({
-    .Name = "ItemTemplate",
-    .ReturnType = &DataTemplate::StaticType(),
-    .DeclaringType = &ListView::StaticType(),
-    .PropertyChanged = &ListView::OnItemTemplateChanged,
-});
-const BindableProperty& ListView::RowHeightProperty = BindableProperty::Create({
-    .Name = "RowHeight",
-    .ReturnType = &TypeOf<std::int32_t>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(std::int32_t { -1 }),
-    .PropertyChanged = &ListView::OnRowHeightChanged,
-});
-const BindableProperty& ListView::HasUnevenRowsProperty = BindableProperty::Create({
-    .Name = "HasUnevenRows",
-    .ReturnType = &TypeOf<bool>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(false),
-});
-const BindableProperty& ListView::SelectedItemProperty = BindableProperty::Create({
-    .Name = "SelectedItem",
-    .ReturnType = &TypeInfo::Any(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultBindingMode = BindingMode::TwoWay,
-    .PropertyChanged = &ListView::OnSelectedItemChanged,
-});
-const BindableProperty& ListView::IsPullToRefreshEnabledProperty = BindableProperty::Create({
-    .Name = "IsPullToRefreshEnabled",
-    .ReturnType = &TypeOf<bool>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(false),
-});
-const BindableProperty& ListView::RefreshCommandProperty = BindableProperty::Create({
-    .Name = "RefreshCommand",
-    .ReturnType = &Command::StaticType(),
-    .DeclaringType = &ListView::StaticType(),
-});
-const BindableProperty& ListView::IsRefreshingProperty = BindableProperty::Create({
-    .Name = "IsRefreshing",
-    .ReturnType = &TypeOf<bool>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(false),
-    .DefaultBindingMode = BindingMode::TwoWay,
-});
-const BindableProperty& ListView::SeparatorVisibilityProperty = BindableProperty::Create({
-    .Name = "SeparatorVisibility",
-    .ReturnType = &TypeOf<tk::SeparatorVisibility>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(tk::SeparatorVisibility::Default),
-});
-const BindableProperty& ListView::SeparatorColorProperty = BindableProperty::Create({
-    .Name = "SeparatorColor",
-    .ReturnType = &TypeOf<Color>(),
-    .DeclaringType = &ListView::StaticType(),
-    .DefaultValue = Value(Color::Default()),
-});
-
 ListView::ListView(ListViewCachingStrategy cachingStrategy)
     : cachingStrategy_(CheckedStrategy(static_cast<std::int32_t>(cachingStrategy)))
 {
@@ -137,12 +68,16 @@ ListView::~ListView()
 
 // [SECTION] Following the items source
 
-void ListView::OnItemsSourceChanged(BindableObject& bindable, const Value&, const Value& newValue)
+bool ListView::IsEnumerableOrEmpty(const Value& value)
 {
-    auto& list = static_cast<ListView&>(bindable);
-    list.Unfollow();
-    list.Follow(newValue);
-    list.Update(true);
+    return value.IsEmpty() || Enumerable::From(value) != nullptr;
+}
+
+void ListView::OnItemsSourceChanged(const Value& source)
+{
+    Unfollow();
+    Follow(source);
+    Update(true);
 }
 
 void ListView::Follow(const Value& source)
@@ -544,17 +479,10 @@ void ListView::SetViewport(double scrollY, double height)
     ScrollTo(scrollY);
 }
 
-void ListView::OnRowHeightChanged(BindableObject& bindable, const Value&, const Value& newValue)
+void ListView::OnRowHeightChanged(const std::int32_t& height)
 {
-    auto& list = static_cast<ListView&>(bindable);
-    auto height = newValue.As<std::int32_t>();
-    list.rowHeight_ = height > 0 ? height : DefaultRowHeight;
-    list.Update(false, true);
-}
-
-void ListView::OnItemTemplateChanged(BindableObject& bindable, const Value&, const Value&)
-{
-    static_cast<ListView&>(bindable).Update(true);
+    rowHeight_ = height > 0 ? height : DefaultRowHeight;
+    Update(false, true);
 }
 
 Size ListView::OnMeasure(double widthConstraint, double heightConstraint)
@@ -585,20 +513,19 @@ void ListView::MarkSelection()
     }
 }
 
-void ListView::OnSelectedItemChanged(BindableObject& bindable, const Value&, const Value& newValue)
+void ListView::OnSelectedItemChanged(const Value& item)
 {
-    auto& list = static_cast<ListView&>(bindable);
     // Taken now, so a selection changed by an ItemSelected handler is not given the tapped row.
-    auto tapped = std::exchange(list.tappedIndex_, std::nullopt);
-    list.MarkSelection();
-    list.RealisedRowsChanged.Raise(list, EventArgs::Empty);
+    auto tapped = std::exchange(tappedIndex_, std::nullopt);
+    MarkSelection();
+    RealisedRowsChanged.Raise(*this, EventArgs::Empty);
     if (tapped) {
-        list.ItemSelected.Raise(list, SelectedItemChangedEventArgs(newValue, *tapped));
+        ItemSelected.Raise(*this, SelectedItemChangedEventArgs(item, *tapped));
         return;
     }
-    list.ItemSelected.Raise(list,
-        SelectedItemChangedEventArgs(newValue,
-            [source = list.ItemsSource(), item = newValue] { return IndexIn(source, item); }));
+    ItemSelected.Raise(*this, SelectedItemChangedEventArgs(item, [source = ItemsSource(), item] {
+        return IndexIn(source, item);
+    }));
 }
 
 void ListView::SendTap(std::size_t rowIndex)

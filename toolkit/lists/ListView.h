@@ -15,6 +15,7 @@
 #include "toolkit/Command.h"
 #include "toolkit/Enumerable.h"
 #include "toolkit/INotifyCollectionChanged.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 #include "toolkit/lists/Cell.h"
 #include "toolkit/lists/DataTemplate.h"
@@ -27,26 +28,14 @@ namespace tk {
 
 class ListView : public View {
     TK_OBJECT(ListView, View)
-public:
-    /// Any Enumerable (a List, an ObservableCollection, ...); one that reports collection
-    /// changes is followed. A different source object rebuilds every row.
-    static const BindableProperty& ItemsSourceProperty;
-    /// A DataTemplate or a DataTemplateSelector making the cells; with none, rows get plain
-    /// cells whose binding context is the item.
-    static const BindableProperty& ItemTemplateProperty;
-    /// Row height in units; -1 (the default) uses DefaultRowHeight.
-    static const BindableProperty& RowHeightProperty;
-    /// Stored for markup and platforms; rows are always RowHeight high.
-    static const BindableProperty& HasUnevenRowsProperty;
-    /// Two-way by default. A change raises ItemSelected.
-    static const BindableProperty& SelectedItemProperty;
-    static const BindableProperty& IsPullToRefreshEnabledProperty;
-    static const BindableProperty& RefreshCommandProperty;
-    /// Two-way by default; true while a refresh runs.
-    static const BindableProperty& IsRefreshingProperty;
-    static const BindableProperty& SeparatorVisibilityProperty;
-    static const BindableProperty& SeparatorColorProperty;
 
+    static bool IsEnumerableOrEmpty(const Value& value);
+    void OnItemsSourceChanged(const Value& source);
+    void OnItemTemplateChanged() { Update(true); }
+    void OnRowHeightChanged(const std::int32_t& height);
+    void OnSelectedItemChanged(const Value& item);
+
+public:
     /// Rows realised beyond each edge of the viewport.
     static constexpr std::size_t Overscan = 2;
     static constexpr std::int32_t DefaultRowHeight = 40;
@@ -75,50 +64,26 @@ public:
 
     ListViewCachingStrategy CachingStrategy() const { return cachingStrategy_; }
 
-    Value ItemsSource() const { return GetValue(ItemsSourceProperty); }
-    void SetItemsSource(const Value& source) { SetValue(ItemsSourceProperty, source); }
-    std::shared_ptr<DataTemplate> ItemTemplate() const
-    {
-        return GetValue(ItemTemplateProperty).As<std::shared_ptr<DataTemplate>>();
-    }
-    void SetItemTemplate(const std::shared_ptr<DataTemplate>& itemTemplate)
-    {
-        SetValue(ItemTemplateProperty, Value(itemTemplate));
-    }
-    std::int32_t RowHeight() const { return GetValue(RowHeightProperty).As<std::int32_t>(); }
-    void SetRowHeight(std::int32_t height) { SetValue(RowHeightProperty, Value(height)); }
-    bool HasUnevenRows() const { return GetValue(HasUnevenRowsProperty).As<bool>(); }
-    void SetHasUnevenRows(bool uneven) { SetValue(HasUnevenRowsProperty, Value(uneven)); }
-    Value SelectedItem() const { return GetValue(SelectedItemProperty); }
-    void SetSelectedItem(const Value& item) { SetValue(SelectedItemProperty, item); }
-    bool IsPullToRefreshEnabled() const
-    {
-        return GetValue(IsPullToRefreshEnabledProperty).As<bool>();
-    }
-    void SetIsPullToRefreshEnabled(bool enabled)
-    {
-        SetValue(IsPullToRefreshEnabledProperty, Value(enabled));
-    }
-    std::shared_ptr<Command> RefreshCommand() const
-    {
-        return GetValue(RefreshCommandProperty).As<std::shared_ptr<Command>>();
-    }
-    void SetRefreshCommand(const std::shared_ptr<Command>& command)
-    {
-        SetValue(RefreshCommandProperty, Value(command));
-    }
-    bool IsRefreshing() const { return GetValue(IsRefreshingProperty).As<bool>(); }
-    void SetIsRefreshing(bool refreshing) { SetValue(IsRefreshingProperty, Value(refreshing)); }
-    tk::SeparatorVisibility SeparatorVisibility() const
-    {
-        return GetValue(SeparatorVisibilityProperty).As<tk::SeparatorVisibility>();
-    }
-    void SetSeparatorVisibility(tk::SeparatorVisibility visibility)
-    {
-        SetValue(SeparatorVisibilityProperty, Value(visibility));
-    }
-    Color SeparatorColor() const { return GetValue(SeparatorColorProperty).As<Color>(); }
-    void SetSeparatorColor(Color color) { SetValue(SeparatorColorProperty, Value(color)); }
+    /// Any Enumerable (a List, an ObservableCollection, ...); one that reports collection
+    /// changes is followed. A different source object rebuilds every row.
+    TK_PROPERTY(Value, ItemsSource, tk::Validate<&ListView::IsEnumerableOrEmpty>,
+        tk::OnChanged<&ListView::OnItemsSourceChanged>);
+    /// A DataTemplate or a DataTemplateSelector making the cells; with none, rows get plain
+    /// cells whose binding context is the item.
+    TK_PROPERTY(std::shared_ptr<DataTemplate>, ItemTemplate,
+        tk::OnChanged<&ListView::OnItemTemplateChanged>);
+    /// Row height in units; -1 (the default) uses DefaultRowHeight.
+    TK_PROPERTY(std::int32_t, RowHeight, -1, tk::OnChanged<&ListView::OnRowHeightChanged>);
+    /// Stored for markup and platforms; rows are always RowHeight high.
+    TK_PROPERTY(bool, HasUnevenRows, false);
+    /// Two-way by default. A change raises ItemSelected.
+    TK_PROPERTY(Value, SelectedItem, tk::TwoWay, tk::OnChanged<&ListView::OnSelectedItemChanged>);
+    TK_PROPERTY(bool, IsPullToRefreshEnabled, false);
+    TK_PROPERTY(std::shared_ptr<Command>, RefreshCommand);
+    /// Two-way by default; true while a refresh runs.
+    TK_PROPERTY(bool, IsRefreshing, false, tk::TwoWay);
+    TK_PROPERTY(tk::SeparatorVisibility, SeparatorVisibility, tk::SeparatorVisibility::Default);
+    TK_PROPERTY(Color, SeparatorColor, Color::Default());
 
     // [SECTION] Viewport
     /// The number of items in the source (0 without one).
@@ -185,15 +150,6 @@ protected:
     void LayoutChildren(double width, double height) override;
 
 private:
-    static void OnItemsSourceChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
-    static void OnItemTemplateChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
-    static void OnRowHeightChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
-    static void OnSelectedItemChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
-
     void Follow(const Value& source);
     void Unfollow();
     void OnSourceCollectionChanged(const NotifyCollectionChangedEventArgs& change);

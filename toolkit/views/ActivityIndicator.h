@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/Color.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 
 namespace tk {
@@ -9,14 +10,9 @@ namespace tk {
 class ActivityIndicator : public View {
     TK_OBJECT(ActivityIndicator, View)
 public:
-    static const BindableProperty& IsRunningProperty;
-    static const BindableProperty& ColorProperty;
-
-    bool IsRunning() const { return GetValue(IsRunningProperty).As<bool>(); }
-    void SetIsRunning(bool running) { SetValue(IsRunningProperty, Value(running)); }
+    TK_PROPERTY(bool, IsRunning, false);
     /// Color::Default() means the platform's.
-    tk::Color Color() const { return GetValue(ColorProperty).As<tk::Color>(); }
-    void SetColor(tk::Color color) { SetValue(ColorProperty, Value(color)); }
+    TK_PROPERTY(tk::Color, Color, tk::Color::Default());
 
 protected:
     /// Always 20 by 20.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/Color.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 
 namespace tk {
@@ -9,14 +10,9 @@ namespace tk {
 class BoxView : public View {
     TK_OBJECT(BoxView, View)
 public:
-    static const BindableProperty& ColorProperty;
-    static const BindableProperty& CornerRadiusProperty;
-
     /// Color::Default() draws nothing (only the background colour shows).
-    tk::Color Color() const { return GetValue(ColorProperty).As<tk::Color>(); }
-    void SetColor(tk::Color color) { SetValue(ColorProperty, Value(color)); }
-    double CornerRadius() const { return GetValue(CornerRadiusProperty).As<double>(); }
-    void SetCornerRadius(double radius) { SetValue(CornerRadiusProperty, Value(radius)); }
+    TK_PROPERTY(tk::Color, Color, tk::Color::Default());
+    TK_PROPERTY(double, CornerRadius, 0.0);
 
 protected:
     /// 40 by 40 unless size requests say otherwise, so an empty box view in a stack is a

@@ -8,53 +8,27 @@
 #include "toolkit/Color.h"
 #include "toolkit/Command.h"
 #include "toolkit/Event.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
+#include "toolkit/views/NamedSizes.h"
 
 namespace tk {
 
 class Button : public View {
     TK_OBJECT(Button, View)
 public:
-    static const BindableProperty& TextProperty;
-    static const BindableProperty& TextColorProperty;
-    static const BindableProperty& FontSizeProperty;
-    static const BindableProperty& CornerRadiusProperty;
-    static const BindableProperty& BorderColorProperty;
-    static const BindableProperty& BorderWidthProperty;
-    static const BindableProperty& CommandProperty;
-    static const BindableProperty& CommandParameterProperty;
-
-    std::string Text() const
-    {
-        return GetValue(TextProperty).As<std::optional<std::string>>().value_or("");
-    }
-    void SetText(std::string text) { SetValue(TextProperty, Value(std::move(text))); }
+    TK_PROPERTY(std::string, Text, tk::NoDefault);
     /// Color::Default() means the platform's default.
-    Color TextColor() const { return GetValue(TextColorProperty).As<Color>(); }
-    void SetTextColor(Color color) { SetValue(TextColorProperty, Value(color)); }
+    TK_PROPERTY(Color, TextColor, Color::Default());
     /// Markup also takes a named size ("Small").
-    double FontSize() const { return GetValue(FontSizeProperty).As<double>(); }
-    void SetFontSize(double size) { SetValue(FontSizeProperty, Value(size)); }
+    TK_PROPERTY(double, FontSize, NamedSizes::GetNamedSize(NamedSize::Default),
+        tk::FromText(&NamedSizes::FontSizeFromText));
     /// A negative radius means the platform's usual corners.
-    double CornerRadius() const { return GetValue(CornerRadiusProperty).As<double>(); }
-    void SetCornerRadius(double radius) { SetValue(CornerRadiusProperty, Value(radius)); }
-    Color BorderColor() const { return GetValue(BorderColorProperty).As<Color>(); }
-    void SetBorderColor(Color color) { SetValue(BorderColorProperty, Value(color)); }
-    double BorderWidth() const { return GetValue(BorderWidthProperty).As<double>(); }
-    void SetBorderWidth(double width) { SetValue(BorderWidthProperty, Value(width)); }
-    std::shared_ptr<tk::Command> Command() const
-    {
-        return GetValue(CommandProperty).As<std::shared_ptr<tk::Command>>();
-    }
-    void SetCommand(const std::shared_ptr<tk::Command>& command)
-    {
-        SetValue(CommandProperty, Value(command));
-    }
-    Value CommandParameter() const { return GetValue(CommandParameterProperty); }
-    void SetCommandParameter(const Value& parameter)
-    {
-        SetValue(CommandParameterProperty, parameter);
-    }
+    TK_PROPERTY(double, CornerRadius, -1.0);
+    TK_PROPERTY(Color, BorderColor, Color::Default());
+    TK_PROPERTY(double, BorderWidth, 0.0);
+    TK_PROPERTY(std::shared_ptr<tk::Command>, Command);
+    TK_PROPERTY(Value, CommandParameter);
 
     Event<EventArgs> Pressed;
     Event<EventArgs> Released;

@@ -3,20 +3,18 @@
 
 #include "toolkit/BindableObject.h"
 #include "toolkit/GridLength.h"
+#include "toolkit/Property.h"
 
 namespace tk {
 
 class ColumnDefinition : public BindableObject {
     TK_OBJECT(ColumnDefinition, BindableObject)
 public:
-    static const BindableProperty& WidthProperty;
-
     ColumnDefinition() = default;
     explicit ColumnDefinition(GridLength width) { SetWidth(width); }
 
     /// One star share unless set; a change lays out every grid that holds this definition.
-    GridLength Width() const { return GetValue(WidthProperty).As<GridLength>(); }
-    void SetWidth(GridLength width) { SetValue(WidthProperty, Value(width)); }
+    TK_PROPERTY(GridLength, Width, GridLength::Star());
 };
 
 } // namespace tk

@@ -6,28 +6,16 @@
 
 namespace tk {
 
-const BindableProperty& ContentView::ContentProperty = BindableProperty::Create({ .Name = "Content",
-    .ReturnType = &View::StaticType(),
-    .DeclaringType = &ContentView::StaticType(),
-    .PropertyChanged = &ContentView::OnContentChanged });
-const BindableProperty& ContentView::PaddingProperty = BindableProperty::Create({ .Name = "Padding",
-    .ReturnType = &TypeOf<Thickness>(),
-    .DeclaringType = &ContentView::StaticType(),
-    .DefaultValueCreator = [](BindableObject& bindable) {
-        return Value(static_cast<const ContentView&>(bindable).DefaultPadding());
-    } });
-
 void ContentView::OnContentChanged(
-    BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    const std::shared_ptr<View>& oldContent, const std::shared_ptr<View>& newContent)
 {
-    auto& self = static_cast<ContentView&>(bindable);
-    if (auto old = oldValue.As<std::shared_ptr<View>>(); old && old->Parent() == &self) {
-        self.RemoveLogicalChild(*old);
+    if (oldContent && oldContent->Parent() == this) {
+        RemoveLogicalChild(*oldContent);
     }
-    if (auto content = newValue.As<std::shared_ptr<View>>()) {
-        self.AddLogicalChild(content);
+    if (newContent) {
+        AddLogicalChild(newContent);
     }
-    self.InvalidateMeasure();
+    InvalidateMeasure();
 }
 
 Size ContentView::OnMeasure(double widthConstraint, double heightConstraint)

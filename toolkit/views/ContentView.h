@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "toolkit/Property.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/View.h"
 
@@ -10,36 +11,26 @@ namespace tk {
 
 class ContentView : public View {
     TK_OBJECT(ContentView, View)
-public:
-    static const BindableProperty& ContentProperty;
-    /// Its default comes from DefaultPadding(), so a frame can start with a padding of its own.
-    static const BindableProperty& PaddingProperty;
 
-    std::shared_ptr<View> Content() const
-    {
-        return GetValue(ContentProperty).As<std::shared_ptr<View>>();
-    }
-    /// Makes `content` this view's only child (taking it from a previous container); null
-    /// leaves the view empty.
-    void SetContent(const std::shared_ptr<View>& content)
-    {
-        SetValue(ContentProperty, Value(content));
-    }
-    Thickness Padding() const { return GetValue(PaddingProperty).As<Thickness>(); }
-    void SetPadding(const Thickness& padding) { SetValue(PaddingProperty, Value(padding)); }
+    void OnContentChanged(
+        const std::shared_ptr<View>& oldContent, const std::shared_ptr<View>& newContent);
 
 protected:
     /// The padding a new instance starts with.
     virtual Thickness DefaultPadding() const { return {}; }
 
+public:
+    /// Makes `content` this view's only child (taking it from a previous container); null
+    /// leaves the view empty.
+    TK_PROPERTY(std::shared_ptr<View>, Content, tk::OnChanged<&ContentView::OnContentChanged>);
+    /// Its default comes from DefaultPadding(), so a frame can start with a padding of its own.
+    TK_PROPERTY(Thickness, Padding, tk::NoDefault, tk::CreateDefault<&ContentView::DefaultPadding>);
+
+protected:
     Size OnMeasure(double widthConstraint, double heightConstraint) override;
     void LayoutChildren(double width, double height) override;
     void ReleaseChild(Element& child) override;
     void OnPropertyChanged(const BindableProperty& property) override;
-
-private:
-    static void OnContentChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
 };
 
 } // namespace tk

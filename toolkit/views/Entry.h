@@ -7,50 +7,36 @@
 
 #include "toolkit/Color.h"
 #include "toolkit/Event.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 #include "toolkit/views/Keyboard.h"
+#include "toolkit/views/NamedSizes.h"
 #include "toolkit/views/TextChangedEventArgs.h"
 
 namespace tk {
 
 class Entry : public View {
     TK_OBJECT(Entry, View)
-public:
-    static const BindableProperty& TextProperty;
-    static const BindableProperty& PlaceholderProperty;
-    static const BindableProperty& IsPasswordProperty;
-    static const BindableProperty& KeyboardProperty;
-    static const BindableProperty& TextColorProperty;
-    static const BindableProperty& PlaceholderColorProperty;
-    static const BindableProperty& FontSizeProperty;
 
+    void OnTextChanged(
+        const std::optional<std::string>& oldText, const std::optional<std::string>& newText)
+    {
+        TextChanged.Raise(*this, { oldText, newText });
+    }
+
+public:
     /// Nothing until text is set (by code or by typing); an entry emptied again holds "".
     /// Binds two-way by default.
-    std::optional<std::string> Text() const
-    {
-        return GetValue(TextProperty).As<std::optional<std::string>>();
-    }
-    void SetText(std::optional<std::string> text)
-    {
-        SetValue(TextProperty, Value(std::move(text)));
-    }
-    std::string Placeholder() const
-    {
-        return GetValue(PlaceholderProperty).As<std::optional<std::string>>().value_or("");
-    }
-    void SetPlaceholder(std::string text) { SetValue(PlaceholderProperty, Value(std::move(text))); }
-    bool IsPassword() const { return GetValue(IsPasswordProperty).As<bool>(); }
-    void SetIsPassword(bool password) { SetValue(IsPasswordProperty, Value(password)); }
-    tk::Keyboard Keyboard() const { return GetValue(KeyboardProperty).As<tk::Keyboard>(); }
-    void SetKeyboard(tk::Keyboard keyboard) { SetValue(KeyboardProperty, Value(keyboard)); }
+    TK_PROPERTY(std::optional<std::string>, Text, tk::TwoWay, tk::OnChanged<&Entry::OnTextChanged>);
+    TK_PROPERTY(std::string, Placeholder, tk::NoDefault);
+    TK_PROPERTY(bool, IsPassword, false);
+    TK_PROPERTY(tk::Keyboard, Keyboard, tk::Keyboard::Default);
     /// Color::Default() means the platform's default.
-    Color TextColor() const { return GetValue(TextColorProperty).As<Color>(); }
-    void SetTextColor(Color color) { SetValue(TextColorProperty, Value(color)); }
-    Color PlaceholderColor() const { return GetValue(PlaceholderColorProperty).As<Color>(); }
-    void SetPlaceholderColor(Color color) { SetValue(PlaceholderColorProperty, Value(color)); }
+    TK_PROPERTY(Color, TextColor, Color::Default());
+    TK_PROPERTY(Color, PlaceholderColor, Color::Default());
     /// Markup also takes a named size ("Medium").
-    double FontSize() const { return GetValue(FontSizeProperty).As<double>(); }
-    void SetFontSize(double size) { SetValue(FontSizeProperty, Value(size)); }
+    TK_PROPERTY(double, FontSize, NamedSizes::GetNamedSize(NamedSize::Default),
+        tk::FromText(&NamedSizes::FontSizeFromText));
 
     /// Raised after Text changed, from code or from typing.
     Event<TextChangedEventArgs> TextChanged;
@@ -64,10 +50,6 @@ protected:
     /// The placeholder on one line inside the box's insets; the text does not change the size.
     Size OnMeasure(double widthConstraint, double heightConstraint) override;
     void OnPropertyChanged(const BindableProperty& property) override;
-
-private:
-    static void OnTextChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
 };
 
 } // namespace tk

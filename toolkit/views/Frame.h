@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/Color.h"
+#include "toolkit/Property.h"
 #include "toolkit/views/ContentView.h"
 
 namespace tk {
@@ -10,18 +11,11 @@ namespace tk {
 class Frame : public ContentView {
     TK_OBJECT(Frame, ContentView)
 public:
-    static const BindableProperty& BorderColorProperty;
-    static const BindableProperty& CornerRadiusProperty;
-    static const BindableProperty& HasShadowProperty;
-
     /// Color::Default() draws no border.
-    Color BorderColor() const { return GetValue(BorderColorProperty).As<Color>(); }
-    void SetBorderColor(Color color) { SetValue(BorderColorProperty, Value(color)); }
+    TK_PROPERTY(Color, BorderColor, Color::Default());
     /// A negative radius means the platform's usual rounding.
-    double CornerRadius() const { return GetValue(CornerRadiusProperty).As<double>(); }
-    void SetCornerRadius(double radius) { SetValue(CornerRadiusProperty, Value(radius)); }
-    bool HasShadow() const { return GetValue(HasShadowProperty).As<bool>(); }
-    void SetHasShadow(bool shadow) { SetValue(HasShadowProperty, Value(shadow)); }
+    TK_PROPERTY(double, CornerRadius, -1.0);
+    TK_PROPERTY(bool, HasShadow, true);
 
 protected:
     Thickness DefaultPadding() const override { return { 20 }; }

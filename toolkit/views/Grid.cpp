@@ -32,27 +32,6 @@ bool IsPositive(BindableObject&, const Value& value)
 
 } // namespace
 
-const BindableProperty& Grid::RowDefinitionsProperty
-    = BindableProperty::Create({ .Name = "RowDefinitions",
-        .ReturnType = &RowDefinitionCollection::StaticType(),
-        .DeclaringType = &Grid::StaticType(),
-        .PropertyChanged = &Grid::OnRowDefinitionsChanged,
-        .DefaultValueCreator = &Grid::CreateRowDefinitions });
-const BindableProperty& Grid::ColumnDefinitionsProperty
-    = BindableProperty::Create({ .Name = "ColumnDefinitions",
-        .ReturnType = &ColumnDefinitionCollection::StaticType(),
-        .DeclaringType = &Grid::StaticType(),
-        .PropertyChanged = &Grid::OnColumnDefinitionsChanged,
-        .DefaultValueCreator = &Grid::CreateColumnDefinitions });
-const BindableProperty& Grid::RowSpacingProperty = BindableProperty::Create({ .Name = "RowSpacing",
-    .ReturnType = &TypeOf<double>(),
-    .DeclaringType = &Grid::StaticType(),
-    .DefaultValue = Value(6.0) });
-const BindableProperty& Grid::ColumnSpacingProperty
-    = BindableProperty::Create({ .Name = "ColumnSpacing",
-        .ReturnType = &TypeOf<double>(),
-        .DeclaringType = &Grid::StaticType(),
-        .DefaultValue = Value(6.0) });
 const BindableProperty& Grid::RowProperty = BindableProperty::CreateAttached({ .Name = "Row",
     .ReturnType = &TypeOf<std::int32_t>(),
     .DeclaringType = &Grid::StaticType(),
@@ -86,34 +65,30 @@ Grid::~Grid()
     Unwatch(columnsWatch_);
 }
 
-Value Grid::CreateRowDefinitions(BindableObject& bindable)
+std::shared_ptr<RowDefinitionCollection> Grid::CreateRowDefinitions()
 {
     auto rows = std::make_shared<RowDefinitionCollection>();
-    auto& grid = static_cast<Grid&>(bindable);
-    grid.WatchDefinitions(grid.rowsWatch_, Value(rows));
-    return Value(rows);
+    WatchDefinitions(rowsWatch_, Value(rows));
+    return rows;
 }
 
-Value Grid::CreateColumnDefinitions(BindableObject& bindable)
+std::shared_ptr<ColumnDefinitionCollection> Grid::CreateColumnDefinitions()
 {
     auto columns = std::make_shared<ColumnDefinitionCollection>();
-    auto& grid = static_cast<Grid&>(bindable);
-    grid.WatchDefinitions(grid.columnsWatch_, Value(columns));
-    return Value(columns);
+    WatchDefinitions(columnsWatch_, Value(columns));
+    return columns;
 }
 
-void Grid::OnRowDefinitionsChanged(BindableObject& bindable, const Value&, const Value& newValue)
+void Grid::OnRowDefinitionsChanged(const std::shared_ptr<RowDefinitionCollection>& rows)
 {
-    auto& grid = static_cast<Grid&>(bindable);
-    grid.WatchDefinitions(grid.rowsWatch_, newValue);
-    grid.InvalidateMeasure();
+    WatchDefinitions(rowsWatch_, Value(rows));
+    InvalidateMeasure();
 }
 
-void Grid::OnColumnDefinitionsChanged(BindableObject& bindable, const Value&, const Value& newValue)
+void Grid::OnColumnDefinitionsChanged(const std::shared_ptr<ColumnDefinitionCollection>& columns)
 {
-    auto& grid = static_cast<Grid&>(bindable);
-    grid.WatchDefinitions(grid.columnsWatch_, newValue);
-    grid.InvalidateMeasure();
+    WatchDefinitions(columnsWatch_, Value(columns));
+    InvalidateMeasure();
 }
 
 void Grid::WatchDefinitions(Watch& watch, const Value& collection)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "toolkit/Property.h"
 #include "toolkit/views/ColumnDefinitionCollection.h"
 #include "toolkit/views/LayoutView.h"
 #include "toolkit/views/RowDefinitionCollection.h"
@@ -14,12 +15,13 @@ namespace tk {
 
 class Grid : public LayoutView {
     TK_OBJECT(Grid, LayoutView)
-public:
-    static const BindableProperty& RowDefinitionsProperty;
-    static const BindableProperty& ColumnDefinitionsProperty;
-    static const BindableProperty& RowSpacingProperty;
-    static const BindableProperty& ColumnSpacingProperty;
 
+    std::shared_ptr<RowDefinitionCollection> CreateRowDefinitions();
+    std::shared_ptr<ColumnDefinitionCollection> CreateColumnDefinitions();
+    void OnRowDefinitionsChanged(const std::shared_ptr<RowDefinitionCollection>& rows);
+    void OnColumnDefinitionsChanged(const std::shared_ptr<ColumnDefinitionCollection>& columns);
+
+public:
     // Attached to the children: the cell a child occupies and how many rows and columns it
     // spans. Row and column start at 0; spans are at least 1.
     static const BindableProperty& RowProperty;
@@ -32,29 +34,16 @@ public:
 
     /// Every grid starts with a collection of its own (empty: one star row). Changes to the
     /// collection and to its definitions lay the grid out again.
-    std::shared_ptr<RowDefinitionCollection> RowDefinitions() const
-    {
-        return GetValue(RowDefinitionsProperty).As<std::shared_ptr<RowDefinitionCollection>>();
-    }
-    void SetRowDefinitions(const std::shared_ptr<RowDefinitionCollection>& rows)
-    {
-        SetValue(RowDefinitionsProperty, Value(rows));
-    }
-    std::shared_ptr<ColumnDefinitionCollection> ColumnDefinitions() const
-    {
-        return GetValue(ColumnDefinitionsProperty)
-            .As<std::shared_ptr<ColumnDefinitionCollection>>();
-    }
-    void SetColumnDefinitions(const std::shared_ptr<ColumnDefinitionCollection>& columns)
-    {
-        SetValue(ColumnDefinitionsProperty, Value(columns));
-    }
+    TK_PROPERTY(std::shared_ptr<RowDefinitionCollection>, RowDefinitions,
+        tk::OnChanged<&Grid::OnRowDefinitionsChanged>,
+        tk::CreateDefault<&Grid::CreateRowDefinitions>);
+    TK_PROPERTY(std::shared_ptr<ColumnDefinitionCollection>, ColumnDefinitions,
+        tk::OnChanged<&Grid::OnColumnDefinitionsChanged>,
+        tk::CreateDefault<&Grid::CreateColumnDefinitions>);
     /// Space between two rows (6 unless set).
-    double RowSpacing() const { return GetValue(RowSpacingProperty).As<double>(); }
-    void SetRowSpacing(double spacing) { SetValue(RowSpacingProperty, Value(spacing)); }
+    TK_PROPERTY(double, RowSpacing, 6.0);
     /// Space between two columns (6 unless set).
-    double ColumnSpacing() const { return GetValue(ColumnSpacingProperty).As<double>(); }
-    void SetColumnSpacing(double spacing) { SetValue(ColumnSpacingProperty, Value(spacing)); }
+    TK_PROPERTY(double, ColumnSpacing, 6.0);
 
     static std::int32_t GetRow(const BindableObject& child)
     {
@@ -101,12 +90,6 @@ private:
         EventToken Token = 0;
     };
 
-    static Value CreateRowDefinitions(BindableObject& bindable);
-    static Value CreateColumnDefinitions(BindableObject& bindable);
-    static void OnRowDefinitionsChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
-    static void OnColumnDefinitionsChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
     static void OnCellChanged(
         BindableObject& bindable, const Value& oldValue, const Value& newValue);
     void WatchDefinitions(Watch& watch, const Value& collection);

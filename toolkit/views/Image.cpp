@@ -6,14 +6,6 @@
 
 namespace tk {
 
-const BindableProperty& Image::SourceProperty = BindableProperty::Create({ .Name = "Source",
-    .ReturnType = &ImageSource::StaticType(),
-    .DeclaringType = &Image::StaticType() });
-const BindableProperty& Image::AspectProperty = BindableProperty::Create({ .Name = "Aspect",
-    .ReturnType = &TypeOf<tk::Aspect>(),
-    .DeclaringType = &Image::StaticType(),
-    .DefaultValue = Value(Aspect::AspectFit) });
-
 Size Image::OnMeasure(double widthConstraint, double heightConstraint)
 {
     auto source = Source();

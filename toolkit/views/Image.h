@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/ImageSource.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 #include "toolkit/views/Aspect.h"
 
@@ -12,20 +13,9 @@ namespace tk {
 class Image : public View {
     TK_OBJECT(Image, View)
 public:
-    static const BindableProperty& SourceProperty;
-    static const BindableProperty& AspectProperty;
-
-    std::shared_ptr<ImageSource> Source() const
-    {
-        return GetValue(SourceProperty).As<std::shared_ptr<ImageSource>>();
-    }
-    void SetSource(const std::shared_ptr<ImageSource>& source)
-    {
-        SetValue(SourceProperty, Value(source));
-    }
+    TK_PROPERTY(std::shared_ptr<ImageSource>, Source);
     /// AspectFit unless set.
-    tk::Aspect Aspect() const { return GetValue(AspectProperty).As<tk::Aspect>(); }
-    void SetAspect(tk::Aspect aspect) { SetValue(AspectProperty, Value(aspect)); }
+    TK_PROPERTY(tk::Aspect, Aspect, tk::Aspect::AspectFit);
 
 protected:
     /// The image's natural size, scaled down to fit the constraints (keeping its proportions

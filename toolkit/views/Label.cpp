@@ -3,61 +3,17 @@
 #include <algorithm>
 
 #include "toolkit/IPlatform.h"
-#include "toolkit/views/NamedSizes.h"
 
 namespace tk {
-
-const BindableProperty& Label::TextProperty = BindableProperty::Create({ .Name = "Text",
-    .ReturnType = &TypeOf<std::string>(),
-    .DeclaringType = &Label::StaticType() });
-const BindableProperty& Label::FormattedTextProperty
-    = BindableProperty::Create({ .Name = "FormattedText",
-        .ReturnType = &FormattedString::StaticType(),
-        .DeclaringType = &Label::StaticType(),
-        .PropertyChanged = &Label::OnFormattedTextChanged });
-const BindableProperty& Label::FontSizeProperty = BindableProperty::Create({ .Name = "FontSize",
-    .ReturnType = &TypeOf<double>(),
-    .DeclaringType = &Label::StaticType(),
-    .DefaultValue = Value(NamedSizes::GetNamedSize(NamedSize::Default)),
-    .FromText = &NamedSizes::FontSizeFromText });
-const BindableProperty& Label::FontFamilyProperty = BindableProperty::Create({ .Name = "FontFamily",
-    .ReturnType = &TypeOf<std::string>(),
-    .DeclaringType = &Label::StaticType() });
-const BindableProperty& Label::FontAttributesProperty
-    = BindableProperty::Create({ .Name = "FontAttributes",
-        .ReturnType = &TypeOf<tk::FontAttributes>(),
-        .DeclaringType = &Label::StaticType(),
-        .DefaultValue = Value(FontAttributes::None) });
-const BindableProperty& Label::TextColorProperty = BindableProperty::Create({ .Name = "TextColor",
-    .ReturnType = &TypeOf<Color>(),
-    .DeclaringType = &Label::StaticType(),
-    .DefaultValue = Value(Color::Default()) });
-const BindableProperty& Label::HorizontalTextAlignmentProperty
-    = BindableProperty::Create({ .Name = "HorizontalTextAlignment",
-        .ReturnType = &TypeOf<TextAlignment>(),
-        .DeclaringType = &Label::StaticType(),
-        .DefaultValue = Value(TextAlignment::Start) });
-const BindableProperty& Label::VerticalTextAlignmentProperty
-    = BindableProperty::Create({ .Name = "VerticalTextAlignment",
-        .ReturnType = &TypeOf<TextAlignment>(),
-        .DeclaringType = &Label::StaticType(),
-        .DefaultValue = Value(TextAlignment::Start) });
-const BindableProperty& Label::LineBreakModeProperty
-    = BindableProperty::Create({ .Name = "LineBreakMode",
-        .ReturnType = &TypeOf<tk::LineBreakMode>(),
-        .DeclaringType = &Label::StaticType(),
-        .DefaultValue = Value(LineBreakMode::WordWrap) });
 
 Label::~Label()
 {
     UnwatchSpans();
 }
 
-void Label::OnFormattedTextChanged(BindableObject& bindable, const Value&, const Value& newValue)
+void Label::OnFormattedTextChanged(const std::shared_ptr<FormattedString>& text)
 {
-    auto& label = static_cast<Label&>(bindable);
-    label.UnwatchSpans();
-    auto text = newValue.As<std::shared_ptr<FormattedString>>();
+    UnwatchSpans();
     if (!text) {
         return;
     }
@@ -65,10 +21,10 @@ void Label::OnFormattedTextChanged(BindableObject& bindable, const Value&, const
         if (!span) {
             continue;
         }
-        span->SetInheritedBindingContext(label.BindingContext());
+        span->SetInheritedBindingContext(BindingContext());
         EventToken token = span->AddPropertyChanged(
-            [&label](Object&, const PropertyChangedEventArgs&) { label.InvalidateMeasure(); });
-        label.spanWatches_.push_back({ span, token });
+            [this](Object&, const PropertyChangedEventArgs&) { InvalidateMeasure(); });
+        spanWatches_.push_back({ span, token });
     }
 }
 

@@ -4,11 +4,6 @@
 
 namespace tk {
 
-const BindableProperty& LayoutView::PaddingProperty = BindableProperty::Create({ .Name = "Padding",
-    .ReturnType = &TypeOf<Thickness>(),
-    .DeclaringType = &LayoutView::StaticType(),
-    .DefaultValue = Value(Thickness()) });
-
 void LayoutView::DescribeType(TypeInfo& type)
 {
     type.AddProperty({ .Name = "Children",

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "toolkit/Property.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/View.h"
 #include "toolkit/views/ViewCollection.h"
@@ -19,13 +20,10 @@ public:
     /// Adds "Children" (the ViewCollection, which markup fills through its List interface).
     static void DescribeType(TypeInfo& type);
 
-    static const BindableProperty& PaddingProperty;
-
     LayoutView();
 
     /// Space between the layout's edges and its children.
-    Thickness Padding() const { return GetValue(PaddingProperty).As<Thickness>(); }
-    void SetPadding(const Thickness& padding) { SetValue(PaddingProperty, Value(padding)); }
+    TK_PROPERTY(Thickness, Padding);
 
     /// The children, in order; adding a view makes this layout its parent.
     ViewCollection& Children() const { return *children_; }

@@ -3,20 +3,18 @@
 
 #include "toolkit/BindableObject.h"
 #include "toolkit/GridLength.h"
+#include "toolkit/Property.h"
 
 namespace tk {
 
 class RowDefinition : public BindableObject {
     TK_OBJECT(RowDefinition, BindableObject)
 public:
-    static const BindableProperty& HeightProperty;
-
     RowDefinition() = default;
     explicit RowDefinition(GridLength height) { SetHeight(height); }
 
     /// One star share unless set; a change lays out every grid that holds this definition.
-    GridLength Height() const { return GetValue(HeightProperty).As<GridLength>(); }
-    void SetHeight(GridLength height) { SetValue(HeightProperty, Value(height)); }
+    TK_PROPERTY(GridLength, Height, GridLength::Star());
 };
 
 } // namespace tk

@@ -6,16 +6,6 @@
 
 namespace tk {
 
-const BindableProperty& StackLayout::OrientationProperty
-    = BindableProperty::Create({ .Name = "Orientation",
-        .ReturnType = &TypeOf<StackOrientation>(),
-        .DeclaringType = &StackLayout::StaticType(),
-        .DefaultValue = Value(StackOrientation::Vertical) });
-const BindableProperty& StackLayout::SpacingProperty = BindableProperty::Create({ .Name = "Spacing",
-    .ReturnType = &TypeOf<double>(),
-    .DeclaringType = &StackLayout::StaticType(),
-    .DefaultValue = Value(6.0) });
-
 namespace {
 
 /// A visible child with the extent it takes along the stack (margin included) and across it.

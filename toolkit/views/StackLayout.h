@@ -2,6 +2,7 @@
 // spacing between them; children that ask to expand share the space left over.
 #pragma once
 
+#include "toolkit/Property.h"
 #include "toolkit/views/LayoutView.h"
 #include "toolkit/views/StackOrientation.h"
 
@@ -10,20 +11,9 @@ namespace tk {
 class StackLayout : public LayoutView {
     TK_OBJECT(StackLayout, LayoutView)
 public:
-    static const BindableProperty& OrientationProperty;
-    static const BindableProperty& SpacingProperty;
-
-    StackOrientation Orientation() const
-    {
-        return GetValue(OrientationProperty).As<StackOrientation>();
-    }
-    void SetOrientation(StackOrientation orientation)
-    {
-        SetValue(OrientationProperty, Value(orientation));
-    }
+    TK_PROPERTY(StackOrientation, Orientation, StackOrientation::Vertical);
     /// Space between two children (6 unless set).
-    double Spacing() const { return GetValue(SpacingProperty).As<double>(); }
-    void SetSpacing(double spacing) { SetValue(SpacingProperty, Value(spacing)); }
+    TK_PROPERTY(double, Spacing, 6.0);
 
 protected:
     Size OnMeasure(double widthConstraint, double heightConstraint) override;

@@ -3,6 +3,7 @@
 
 #include "toolkit/Color.h"
 #include "toolkit/Event.h"
+#include "toolkit/Property.h"
 #include "toolkit/View.h"
 #include "toolkit/views/ToggledEventArgs.h"
 
@@ -10,16 +11,14 @@ namespace tk {
 
 class Switch : public View {
     TK_OBJECT(Switch, View)
-public:
-    static const BindableProperty& IsToggledProperty;
-    static const BindableProperty& OnColorProperty;
 
+    void OnIsToggledChanged(const bool& toggled) { Toggled.Raise(*this, { toggled }); }
+
+public:
     /// Off unless set; binds two-way by default.
-    bool IsToggled() const { return GetValue(IsToggledProperty).As<bool>(); }
-    void SetIsToggled(bool toggled) { SetValue(IsToggledProperty, Value(toggled)); }
+    TK_PROPERTY(bool, IsToggled, false, tk::TwoWay, tk::OnChanged<&Switch::OnIsToggledChanged>);
     /// The switch's colour while on; Color::Default() means the platform's.
-    Color OnColor() const { return GetValue(OnColorProperty).As<Color>(); }
-    void SetOnColor(Color color) { SetValue(OnColorProperty, Value(color)); }
+    TK_PROPERTY(Color, OnColor, Color::Default());
 
     /// Raised after IsToggled changed (from code or from the user).
     Event<ToggledEventArgs> Toggled;
@@ -27,10 +26,6 @@ public:
 protected:
     /// A switch is always 51 by 31.
     Size OnMeasure(double widthConstraint, double heightConstraint) override;
-
-private:
-    static void OnIsToggledChanged(
-        BindableObject& bindable, const Value& oldValue, const Value& newValue);
 };
 
 } // namespace tk
