@@ -35,6 +35,7 @@
 
 namespace grid {
 
+/// The grid control: records shown as a table, a header strip above a scrolling list of rows.
 class RecordGrid : public tk::Grid {
     TK_OBJECT_DESCRIBED(RecordGrid, tk::Grid)
 public:
