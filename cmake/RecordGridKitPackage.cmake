@@ -1,13 +1,15 @@
-# Install rules of the libraries: headers under include/RecordGridKit, the toolkit, grid and
-# (when built) toolkit_qt libraries exported as RecordGridKit::<name>, a package config with
-# its version file, and the resource embedding function for consumers' own resources.
+# Install rules of the libraries: headers under include/RecordGridKit, the toolkit's layer
+# libraries with their umbrella `toolkit`, grid and (when built) toolkit_qt exported as
+# RecordGridKit::<name>, a package config with its version file, and the resource embedding
+# function for consumers' own resources. Installed, every layer shares the one include root.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(rgk_include_root ${CMAKE_INSTALL_INCLUDEDIR}/RecordGridKit)
 set(rgk_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/RecordGridKit)
 
-set(rgk_libraries toolkit grid)
+set(rgk_libraries toolkit_core toolkit_views toolkit_lists toolkit_application toolkit_markup
+  toolkit_headless toolkit grid)
 set(RGK_PACKAGE_QT FALSE)
 if(TARGET toolkit_qt)
   list(APPEND rgk_libraries toolkit_qt)
@@ -19,20 +21,46 @@ endif()
 foreach(library ${rgk_libraries})
   add_library(RecordGridKit::${library} ALIAS ${library})
 endforeach()
-target_include_directories(toolkit PUBLIC $<INSTALL_INTERFACE:${rgk_include_root}>)
+target_include_directories(toolkit_core PUBLIC $<INSTALL_INTERFACE:${rgk_include_root}>)
 
 install(TARGETS ${rgk_libraries} EXPORT RecordGridKitTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/toolkit/ DESTINATION ${rgk_include_root}/toolkit
-  FILES_MATCHING PATTERN "*.h" PATTERN "qt" EXCLUDE)
+# Only public headers are installed: every header of the libraries' folders but these, which
+# serve the libraries' own sources (a public header never includes one: the package test
+# compiles each installed header on its own).
+set(rgk_internal_headers
+  toolkit/BindingExpression.h
+  toolkit/lists/ListTypes.h
+  toolkit/markup/DocumentBuilder.h toolkit/markup/MarkupExtension.h
+  toolkit/markup/MarkupRegistry.h toolkit/markup/MarkupTypes.h
+  toolkit/views/TextMetrics.h toolkit/views/ViewTypes.h
+  grid/GridRowCell.h grid/RecordPositionIndex.h grid/RecordRows.h grid/RecordSorter.h
+  grid/RowOrder.h grid/RowTemplateChooser.h grid/SortSpecParser.h grid/ValuePath.h
+  grid/ValuePathReader.h)
+# Of the Qt platform, what a program starts it with and what those headers need.
+set(rgk_public_qt_headers
+  QtApplication.h QtPlatform.h FormsApplicationDelegate.h MainWindow.h FontCache.h
+  RendererRegistry.h ViewRenderer.h)
+set(rgk_header_folders toolkit toolkit/views toolkit/lists toolkit/application toolkit/markup
+  toolkit/headless grid)
+foreach(folder ${rgk_header_folders})
+  file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  list(REMOVE_ITEM headers ${rgk_internal_headers})
+  list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/)
+  install(FILES ${headers} DESTINATION ${rgk_include_root}/${folder})
+endforeach()
+list(TRANSFORM rgk_public_qt_headers PREPEND toolkit/qt/)
+file(GLOB rgk_qt_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/toolkit/qt/*.h)
+list(REMOVE_ITEM rgk_qt_headers ${rgk_public_qt_headers})
+list(APPEND rgk_internal_headers ${rgk_qt_headers})
 if(RGK_PACKAGE_QT)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/toolkit/qt/ DESTINATION ${rgk_include_root}/toolkit/qt
-    FILES_MATCHING PATTERN "*.h")
+  list(TRANSFORM rgk_public_qt_headers PREPEND ${PROJECT_SOURCE_DIR}/)
+  install(FILES ${rgk_public_qt_headers} DESTINATION ${rgk_include_root}/toolkit/qt)
 endif()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/grid/ DESTINATION ${rgk_include_root}/grid
-  FILES_MATCHING PATTERN "*.h" PATTERN "resources" EXCLUDE)
 install(EXPORT RecordGridKitTargets NAMESPACE RecordGridKit:: DESTINATION ${rgk_package_dir})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/RecordGridKitConfig.cmake.in

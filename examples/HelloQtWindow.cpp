@@ -52,10 +52,7 @@ int main(int argc, char** argv)
     if (QApplication::arguments().contains(QStringLiteral("--check"))) {
         check.start(20);
     }
-    int status = QApplication::exec();
-    tk::Application::Current()->SetMainPage(nullptr); // widgets go while Qt still runs
-    tk::Platform::Set(nullptr);
-    return status;
+    return QApplication::exec(); // the window and its widgets go with `qt`
 }
 // snippet end: window
 

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <boost/describe/class.hpp>
 
-#include "examples/ShownRows.h"
+#include "ShownRows.h"
 #include "grid/ColumnList.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
@@ -121,8 +121,5 @@ int main(int argc, char** argv)
         delegate.Change(count++);
     });
     timer.start(50);
-    int status = QApplication::exec();
-    tk::Application::Current()->SetMainPage(nullptr); // widgets go while Qt still runs
-    tk::Platform::Set(nullptr);
-    return status;
+    return QApplication::exec(); // the window and its widgets go with `qt`
 }

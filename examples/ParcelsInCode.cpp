@@ -8,7 +8,7 @@
 
 #include <boost/describe/class.hpp>
 
-#include "examples/ShownRows.h"
+#include "ShownRows.h"
 #include "grid/ColumnList.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
@@ -48,7 +48,9 @@ int main()
     // The handler stays while `subscription` lives and is removed when it goes out of scope.
     tk::EventSubscription subscription = grid->RecordSelected.Subscribe(
         [&picked](tk::Object&, const tk::SelectedItemChangedEventArgs& e) {
-            picked = e.SelectedItem.As<std::shared_ptr<Parcel>>()->Tracking;
+            if (auto parcel = e.SelectedItemAs<Parcel>()) { // null for another type
+                picked = parcel->Tracking;
+            }
         });
 
     auto rows = examples::ShownRows(*grid, 400, 300);

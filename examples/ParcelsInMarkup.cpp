@@ -9,7 +9,7 @@
 
 #include <boost/describe/class.hpp>
 
-#include "examples/ShownRows.h"
+#include "ShownRows.h"
 #include "grid/GridTypes.h"
 #include "grid/RecordGrid.h"
 #include "toolkit/ObservableList.h"

@@ -10,6 +10,7 @@
 
 namespace grid {
 
+/// The grid's ordered list of columns.
 class ColumnList : public tk::List {
     TK_OBJECT(ColumnList, tk::List)
 public:

@@ -20,6 +20,8 @@
 
 namespace grid {
 
+/// One column of a RecordGrid: its width, header texts and style, the value path its cells show,
+/// their text format, template and alignment, and whether rows may be ordered by it.
 class GridColumn : public tk::BindableObject {
     TK_OBJECT(GridColumn, tk::BindableObject)
 

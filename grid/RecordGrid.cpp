@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "grid/GridRowCell.h"
+#include "grid/RecordRows.h"
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowTemplateChooser.h"
@@ -441,6 +442,7 @@ RecordGrid::RecordGrid()
 }
 
 RecordGrid::RecordGrid(std::int32_t listCachingStrategy)
+    : rows_(std::make_shared<RecordRows>())
 {
     BuildLayout();
     sortOrders_.clear();
@@ -1044,6 +1046,11 @@ void RecordGrid::ReloadRecords()
 std::int32_t RecordGrid::RowOf(const tk::Value& record) const
 {
     return rows_->IndexOfItem(record);
+}
+
+std::size_t RecordGrid::RecordHeapBytes() const
+{
+    return rows_->HeapBytes();
 }
 
 std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint)

@@ -15,7 +15,6 @@
 #include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
-#include "grid/RecordRows.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortOrder.h"
@@ -35,6 +34,9 @@
 
 namespace grid {
 
+class RecordRows;
+
+/// The grid control: records shown as a table, a header strip above a scrolling list of rows.
 class RecordGrid : public tk::Grid {
     TK_OBJECT_DESCRIBED(RecordGrid, tk::Grid)
 public:
@@ -149,6 +151,9 @@ public:
     TK_PROPERTY(double, FontSize, 13.0);
     TK_PROPERTY(std::optional<std::string>, FontFamily);
     TK_PROPERTY(std::int32_t, RowHeight, 40, tk::OnChanged<&RecordGrid::OnRowHeightChanged>);
+    /// Reads 40 by default, but the default is never applied: the header strip takes the height
+    /// its labels need until HeaderHeight is set to another value (then any value, 40 included,
+    /// sets the strip's height).
     TK_PROPERTY(std::int32_t, HeaderHeight, 40, tk::OnChanged<&RecordGrid::OnHeaderHeightChanged>);
     TK_PROPERTY(bool, SortingEnabled, true);
     TK_PROPERTY(
@@ -158,6 +163,13 @@ public:
     TK_PROPERTY(tk::Value, SelectedRecord, tk::TwoWay,
         tk::OnChanged<&RecordGrid::OnSelectedRecordChanged>,
         tk::Coerce<&RecordGrid::CoerceSelectedRecord>);
+    /// SelectedRecord as a record of type T (a struct described with BOOST_DESCRIBE_STRUCT, or
+    /// an object type): null when nothing is selected or the record is of another type.
+    template <class T> std::shared_ptr<T> SelectedRecordAs() const
+    {
+        tk::Value record = SelectedRecord();
+        return record.Is<std::shared_ptr<T>>() ? record.As<std::shared_ptr<T>>() : nullptr;
+    }
     TK_PROPERTY(std::shared_ptr<tk::Command>, RefreshCommand,
         tk::OnChanged<&RecordGrid::OnRefreshCommandChanged>);
     TK_PROPERTY(
@@ -189,7 +201,9 @@ public:
     void SetEmptyView(const tk::Value& view) { SetValue(EmptyViewProperty, view); }
 
     // [SECTION] Plain properties
-    /// Text colour of the header labels, read when a header label gets its style.
+    /// Text colour of the header labels, read when a header label gets its style: as the header
+    /// is built (SetColumns, a new Columns, attaching the grid to a parent). Not bindable: set it
+    /// before SetColumns, since a later change does not reach the labels already shown.
     tk::Color HeaderTextColor() const { return headerTextColor_; }
     void SetHeaderTextColor(tk::Color color) { headerTextColor_ = color; }
     /// Font size of the header labels, read when a header label gets its style; 0 (the
@@ -261,7 +275,7 @@ private:
     std::uint64_t LookVersion() const { return lookVersion_; }
     /// Heap bytes the grid holds per its records (the order and the position index), not
     /// counting the records.
-    std::size_t RecordHeapBytes() const { return rows_->HeapBytes(); }
+    std::size_t RecordHeapBytes() const;
 
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
@@ -301,7 +315,7 @@ private:
 
     tk::Color headerTextColor_ = tk::Color::Default();
     /// The records and their order, which the record list reads.
-    std::shared_ptr<RecordRows> rows_ = std::make_shared<RecordRows>();
+    std::shared_ptr<RecordRows> rows_;
     /// InternalRecords as last made from the rows; null when the rows changed since.
     mutable std::shared_ptr<tk::List> internalRecords_;
     /// The sort key the order was made with, and whether equal keys sit in the records' own

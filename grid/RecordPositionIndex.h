@@ -12,6 +12,8 @@
 
 namespace grid {
 
+/// The first position of each record in the grid's InternalRecords, kept with that list so that
+/// colouring a row or checking the selection never scans the list.
 class RecordPositionIndex {
 public:
     /// `blockSize`: positions per block (they split at twice that); 0 chooses by the list's

@@ -17,6 +17,8 @@
 
 namespace grid {
 
+/// The rows a grid shows, as its record list reads them: the records the page gave (never copied)
+/// seen through the grid's order, a permutation of 32-bit positions into them.
 class RecordRows : public tk::Object, public tk::Enumerable {
     TK_OBJECT(RecordRows, tk::Object)
 public:

@@ -10,6 +10,7 @@
 
 namespace grid {
 
+/// A list of colours that repeats over the rows (two colours alternate, one colour is uniform).
 class RowColorPalette : public RowColorProvider, public tk::Enumerable {
     TK_OBJECT(RowColorPalette, RowColorProvider)
 public:

@@ -9,6 +9,8 @@
 
 namespace grid {
 
+/// Answers the colour of the row at a position showing a record; the grid's RowBackgroundColors and
+/// RowTextColors settings hold one each.
 class RowColorProvider : public tk::Object {
     TK_OBJECT(RowColorProvider, tk::Object)
 public:

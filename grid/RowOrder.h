@@ -11,6 +11,9 @@
 
 namespace grid {
 
+/// The record positions a grid's rows show, in row order, kept in blocks of a few thousand with the
+/// first row of each block beside them, so that a row inserted into or removed from the middle of a
+/// long order moves one block instead of the whole order.
 class RowOrder {
 public:
     /// Blocks hold up to twice this many positions before they split.

@@ -10,6 +10,7 @@
 
 namespace grid {
 
+/// Which column orders the grid's rows and in which order.
 class SortSpec : public tk::Object {
     TK_OBJECT_DESCRIBED(SortSpec, tk::Object)
 public:

@@ -18,6 +18,9 @@ class BindingExpression;
 /// The layer a value is stored in; a higher layer masks the lower ones.
 enum class ValueLayer { Inherited, Style, Local };
 
+/// Stores values of bindable properties per object with a clear precedence (local value over style
+/// value over inherited value over default), runs the property's callbacks in order and notifies
+/// bindings of changes.
 class BindableObject : public Object, public INotifyPropertyChanged {
     TK_OBJECT(BindableObject, Object)
 public:

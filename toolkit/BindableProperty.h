@@ -13,6 +13,8 @@ namespace tk {
 
 class BindableObject;
 
+/// A property handle registered once per process with its name, value type, owner, default, default
+/// binding mode and validate / coerce / changed callbacks.
 class BindableProperty {
 public:
     /// Returns false to refuse a value; the assignment then fails and nothing is stored.

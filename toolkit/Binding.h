@@ -18,6 +18,8 @@ struct PathStep {
     std::string Text;
 };
 
+/// A path (dotted, with indexers) read from an explicit source or from the target's binding
+/// context, with a mode, a text format and an optional value converter.
 class Binding : public BindingBase {
     TK_OBJECT(Binding, BindingBase)
 public:

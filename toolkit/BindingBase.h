@@ -15,6 +15,7 @@ class BindableProperty;
 class BindingExpression;
 enum class ValueLayer;
 
+/// What every binding kind shares (mode and text format) and how it attaches to a target property.
 class BindingBase : public Object {
     TK_OBJECT(BindingBase, Object)
 public:

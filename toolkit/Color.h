@@ -12,6 +12,7 @@
 
 namespace tk {
 
+/// A colour: red, green, blue and alpha on a 0 to 1 scale, with an unset marker and named colours.
 class Color {
 public:
     /// The zero colour: every component 0, set (transparent black).

@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// An executable action with a can-execute test (buttons, pull-to-refresh).
 class Command : public Object {
     TK_OBJECT(Command, Object)
 public:

@@ -12,6 +12,7 @@
 
 namespace tk {
 
+/// A point in time with millisecond resolution, in UTC, and its text forms.
 class DateTime {
 public:
     using TimePoint = std::chrono::sys_time<std::chrono::milliseconds>;

@@ -15,6 +15,7 @@ namespace tk {
 class NameScope;
 class ResourceDictionary;
 
+/// A node of the view tree.
 class Element : public BindableObject {
     TK_OBJECT(Element, BindableObject)
 public:

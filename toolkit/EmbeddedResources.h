@@ -27,6 +27,7 @@ private:
     std::map<std::string, std::span<const unsigned char>, std::less<>> entries_;
 };
 
+/// The resources compiled into modules with rgk_embed_resources, looked up by module and name.
 class EmbeddedResources {
 public:
     /// The bytes of a resource; throws KeyNotFoundError naming module and resource.

@@ -10,6 +10,7 @@
 
 namespace tk {
 
+/// What list views, grids and bindings need of any collection: a count and the item at a position.
 class Enumerable {
 public:
     virtual std::size_t Count() const = 0;

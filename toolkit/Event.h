@@ -26,6 +26,7 @@ namespace detail {
 EventToken NextEventToken();
 }
 
+/// A multicast event whose handlers may be added and removed from any thread.
 template <class Args = EventArgs> class Event {
 public:
     /// Handlers take the usual toolkit form: the sender and the event arguments.

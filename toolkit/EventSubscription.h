@@ -6,6 +6,8 @@
 
 namespace tk {
 
+/// An owned subscription to an Event, which removes its handler when the subscription is dropped,
+/// so a handler never outlives the object that set it up.
 class EventSubscription {
 public:
     EventSubscription() = default;

@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// A font request as text views make it; the platform resolves it to a real font.
 struct Font {
     /// No family means the platform's default sans-serif face.
     std::optional<std::string> Family;

@@ -10,6 +10,7 @@
 
 namespace tk {
 
+/// Formatted text: a sequence of styled spans, which a label shows in place of plain text.
 class FormattedString : public Object {
     TK_OBJECT_DESCRIBED(FormattedString, Object)
 public:

@@ -5,18 +5,21 @@
 
 namespace tk {
 
+/// A width and a height in device-independent units.
 struct Size {
     double Width = 0;
     double Height = 0;
     constexpr bool operator==(const Size&) const = default;
 };
 
+/// A position in device-independent units.
 struct Point {
     double X = 0;
     double Y = 0;
     constexpr bool operator==(const Point&) const = default;
 };
 
+/// A rectangle (position and size) in device-independent units.
 struct Rect {
     double X = 0;
     double Y = 0;

@@ -12,10 +12,13 @@ namespace tk {
 
 class View;
 
+/// The base of the gesture recognisers attached to views; the platform turns input into their
+/// events.
 class GestureRecognizer : public Element {
     TK_OBJECT(GestureRecognizer, Element)
 };
 
+/// Recognises taps on a view (a number of taps in a row) and raises Tapped and runs its command.
 class TapGestureRecognizer : public GestureRecognizer {
     TK_OBJECT(TapGestureRecognizer, GestureRecognizer)
 public:

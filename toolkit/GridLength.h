@@ -11,6 +11,7 @@ namespace tk {
 enum class GridUnitType { Absolute, Star, Auto };
 BOOST_DESCRIBE_ENUM(GridUnitType, Absolute, Star, Auto)
 
+/// The size of a grid layout's row or column: absolute, proportional (a star share) or automatic.
 class GridLength {
 public:
     constexpr GridLength() = default;

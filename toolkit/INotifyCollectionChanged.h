@@ -13,6 +13,7 @@ namespace tk {
 enum class NotifyCollectionChangedAction { Add, Remove, Replace, Move, Reset };
 BOOST_DESCRIBE_ENUM(NotifyCollectionChangedAction, Add, Remove, Replace, Move, Reset)
 
+/// What changed in a collection: items added, removed, replaced, moved, or a reset.
 struct NotifyCollectionChangedEventArgs {
     NotifyCollectionChangedAction Action = NotifyCollectionChangedAction::Reset;
     std::vector<Value> NewItems;
@@ -21,6 +22,7 @@ struct NotifyCollectionChangedEventArgs {
     int OldStartingIndex = -1;
 };
 
+/// A collection that reports its changes.
 class INotifyCollectionChanged {
 public:
     virtual Event<NotifyCollectionChangedEventArgs>& CollectionChanged() = 0;

@@ -8,11 +8,13 @@
 
 namespace tk {
 
+/// Which property changed.
 struct PropertyChangedEventArgs {
     /// The name of the property that changed; empty means every property may have changed.
     std::string_view PropertyName;
 };
 
+/// An object that reports changes of its properties; bindings listen to it on their sources.
 class INotifyPropertyChanged {
 public:
     using PropertyChangedHandler

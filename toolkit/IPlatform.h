@@ -24,6 +24,8 @@ class VisualElement;
 enum class TargetIdiom { Unsupported, Phone, Tablet, Desktop };
 BOOST_DESCRIBE_ENUM(TargetIdiom, Unsupported, Phone, Tablet, Desktop)
 
+/// Everything the toolkit needs that only a platform can do: text and image measures, the UI
+/// thread's dispatcher and timers, alerts, focus and showing pages.
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
@@ -62,6 +64,7 @@ public:
     virtual void WaitFor(const std::function<void()>& work);
 };
 
+/// The platform in use: installed once by the host or a test.
 class Platform {
 public:
     /// The platform in use; throws InvalidOperationError when none was installed.

@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// A value converter that a binding applies between its source and its target.
 class IValueConverter : public Object {
     TK_OBJECT(IValueConverter, Object)
 public:

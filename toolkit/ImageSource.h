@@ -11,6 +11,7 @@
 
 namespace tk {
 
+/// Where an image's bytes come from; the base of the image sources.
 class ImageSource : public Object {
     TK_OBJECT_DESCRIBED(ImageSource, Object)
 public:
@@ -28,6 +29,7 @@ public:
     virtual std::string Describe() const = 0;
 };
 
+/// An image read from a file, by name.
 class FileImageSource : public ImageSource {
     TK_OBJECT(FileImageSource, ImageSource)
 public:
@@ -40,6 +42,7 @@ private:
     std::string file_;
 };
 
+/// An image embedded as a resource of a module.
 class ResourceImageSource : public ImageSource {
     TK_OBJECT(ResourceImageSource, ImageSource)
 public:

@@ -12,6 +12,7 @@ namespace tk {
 enum class LayoutAlignment { Start, Center, End, Fill };
 BOOST_DESCRIBE_ENUM(LayoutAlignment, Start, Center, End, Fill)
 
+/// How a view is aligned in the space its layout gives it, and whether it asks for extra space.
 struct LayoutOptions {
     LayoutAlignment Alignment = LayoutAlignment::Fill;
     bool Expands = false;

@@ -11,6 +11,7 @@
 
 namespace tk {
 
+/// A growable, ordered list of values with reference identity, indexable by integer.
 class List : public Object, public Enumerable {
     TK_OBJECT_DESCRIBED(List, Object)
 public:

@@ -14,6 +14,7 @@ namespace tk {
 class BindableObject;
 class BindableProperty;
 
+/// Objects registered under names, found again by name.
 class NameScope : public Object {
     TK_OBJECT(NameScope, Object)
 public:

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// Base for plain classes that announce property changes (view models).
 class NotifyingObject : public Object, public INotifyPropertyChanged {
     TK_OBJECT(NotifyingObject, Object)
 public:

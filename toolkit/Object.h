@@ -26,6 +26,7 @@ private:
     std::shared_ptr<Object*> cell_;
 };
 
+/// Base of every toolkit reference type: run-time type, identity, and a weak reference.
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() = default;

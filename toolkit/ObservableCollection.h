@@ -6,6 +6,7 @@
 
 namespace tk {
 
+/// A List that reports every change (add, remove, replace, move, reset).
 class ObservableCollection : public List, public INotifyCollectionChanged {
     TK_OBJECT(ObservableCollection, List)
 public:

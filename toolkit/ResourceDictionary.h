@@ -16,6 +16,7 @@ namespace tk {
 
 class Style;
 
+/// Keyed resources and implicit styles (stored under their target type's name), in insertion order.
 class ResourceDictionary : public Object {
     TK_OBJECT(ResourceDictionary, Object)
 public:

@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// One run of styled text inside formatted text.
 class Span : public BindableObject {
     TK_OBJECT(Span, BindableObject)
 public:

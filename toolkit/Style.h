@@ -12,6 +12,7 @@ namespace tk {
 
 class BindableObject;
 
+/// Setters for a target type, optionally based on another style.
 class Style : public Object {
     TK_OBJECT(Style, Object)
 public:

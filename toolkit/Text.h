@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// Small text helpers shared by the converters from text.
 class Text {
 public:
     static std::string_view Trim(std::string_view text);

@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// Left, top, right and bottom lengths (margins, paddings, line thickness).
 struct Thickness {
     double Left = 0;
     double Top = 0;

@@ -44,6 +44,8 @@ struct IndexerInfo {
     std::function<Value(const void* self, const Value& index)> Get {};
 };
 
+/// What the toolkit knows of a type a Value can hold: equality, ordering, text form, properties by
+/// name.
 class TypeInfo {
 public:
     using EqualsFn = bool (*)(const Value&, const Value&);

@@ -12,6 +12,8 @@
 
 namespace tk {
 
+/// The toolkit types that markup documents may name, with a factory each and the property that
+/// element content fills (a layout's children, a content view's content).
 class TypeRegistry {
 public:
     struct Entry {

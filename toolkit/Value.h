@@ -22,12 +22,14 @@
 
 namespace tk {
 
+/// How a Value stores, recognises and loads a T: specialised per kind of type below.
 template <class T, class Enable = void> struct ValueTraits;
 
 /// Specialise with `static TypeInfo& Make();` (defined once in a source file) to register a
 /// value type; small trivially copyable types are stored inline, others boxed.
 template <class T> struct TypeDescriptor;
 
+/// The toolkit's "any object": empty, or one value of a registered type.
 class Value {
 public:
     Value() noexcept = default;
@@ -230,6 +232,7 @@ std::string TypeNameText(const Value& value);
 
 // [SECTION] Built-in scalar types
 
+/// The traits of a scalar stored inside the Value itself.
 template <class T> struct InlineScalarTraits {
     static void Store(Value& value, T v) { value.StoreInline(Type(), v, std::is_integral_v<T>); }
     static bool Matches(const Value& value) { return value.Type() == &Type(); }

@@ -12,6 +12,8 @@
 
 namespace tk {
 
+/// A visual element that a layout places: margin, horizontal and vertical layout options, and
+/// gesture recognisers.
 class View : public VisualElement {
     TK_OBJECT(View, VisualElement)
 public:

@@ -14,6 +14,8 @@
 
 namespace tk {
 
+/// An element that takes space on screen: visibility, enabled state, background, size requests,
+/// style (explicit or implicit), focus, and the layout engine's measure / arrange protocol.
 class VisualElement : public Element {
     TK_OBJECT(VisualElement, Element)
 

@@ -11,6 +11,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridRowCell.h"
 #include "grid/RecordGrid.h"
+#include "grid/RecordRows.h"
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 

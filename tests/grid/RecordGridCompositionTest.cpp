@@ -100,6 +100,18 @@ TEST_F(RecordGridComposition, HeaderLabelStyleReadsThePlainHeaderPropertiesWhenA
     EXPECT_EQ(label->TextColor(), tk::Color::Black);
 }
 
+TEST_F(RecordGridComposition, Issue21_HeaderTextColorSetAfterTheColumnsWaitsForANewHeader)
+{
+    const auto red = tk::Color::FromRgba(255, 0, 0);
+    auto grid = std::make_shared<RecordGrid>();
+    grid->SetColumns(PersonColumns());
+    auto shown = grid->Columns()->At(0)->HeaderLabel();
+    grid->SetHeaderTextColor(red);
+    EXPECT_NE(shown->TextColor(), red) << "a plain setting: the label shown keeps its colour";
+    grid->SetColumns(PersonColumns());
+    EXPECT_EQ(grid->Columns()->At(0)->HeaderLabel()->TextColor(), red) << "a new header reads it";
+}
+
 TEST_F(RecordGridComposition, LaidOutHeaderCellsLineUpWithRowCells)
 {
     auto grid = std::make_shared<RecordGrid>();

@@ -110,6 +110,8 @@ TEST_F(RecordGridRecords, TapsOnRowsSelectRecordsAndRaiseRecordSelected)
     });
     grid->RecordList()->SendTap(1);
     EXPECT_TRUE(grid->SelectedRecord().SameObject(tk::Value(bob)));
+    EXPECT_EQ(grid->SelectedRecordAs<Person>(), bob);
+    EXPECT_EQ(grid->SelectedRecordAs<tk::ListView>(), nullptr) << "a record of another type";
     ASSERT_FALSE(raised.empty());
     EXPECT_TRUE(raised.back().SameObject(tk::Value(bob)));
 
@@ -121,6 +123,7 @@ TEST_F(RecordGridRecords, TapsOnRowsSelectRecordsAndRaiseRecordSelected)
     raised.clear();
     grid->RecordList()->SendTap(0);
     EXPECT_TRUE(grid->SelectedRecord().IsEmpty());
+    EXPECT_EQ(grid->SelectedRecordAs<Person>(), nullptr);
     EXPECT_TRUE(grid->RecordList()->SelectedItem().IsEmpty());
     EXPECT_FALSE(raised.empty()) << "RecordSelected is raised with selection off too";
 }

@@ -154,9 +154,11 @@ TEST_F(RecordGridSettings, HeaderStripFollowsLineAndFillSettings)
     EXPECT_EQ(header->ColumnSpacing(), 3.0);
     EXPECT_EQ(header->Padding(), tk::Thickness(3));
 
-    EXPECT_EQ(header->HeightRequest(), -1.0);
+    EXPECT_EQ(header->HeightRequest(), -1.0) << "the default 40 is not applied to the strip";
     grid->SetHeaderHeight(55);
     EXPECT_EQ(header->HeightRequest(), 55.0);
+    grid->SetHeaderHeight(40);
+    EXPECT_EQ(header->HeightRequest(), 40.0) << "40 set after another value is applied";
 
     const auto red = tk::Color::FromRgba(255, 0, 0);
     const auto blue = tk::Color::FromRgba(0, 0, 255);

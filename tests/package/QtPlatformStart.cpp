@@ -1,5 +1,6 @@
 // The installed Qt platform in a program of another project: starts the toolkit on Qt's
-// offscreen display and measures a text through it. Exits 0 when the text has a size.
+// offscreen display and measures a text through it. Exits 0 when the text has a size. It leaves
+// the platform installed: the Qt application object removes it before Qt goes.
 #include <cstdio>
 #include <memory>
 
@@ -14,7 +15,6 @@ int main(int argc, char** argv)
     auto platform = std::make_shared<tk::qt::QtPlatform>();
     tk::Toolkit::Init(platform);
     auto size = platform->MeasureText("Parcels", tk::Font {}, tk::Unbounded, tk::LineBreakMode::NoWrap);
-    tk::Platform::Set(nullptr);
     if (size.Width <= 0 || size.Height <= 0) {
         std::fprintf(stderr, "The Qt platform measured no size for a text.\n");
         return 1;

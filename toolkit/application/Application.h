@@ -9,6 +9,8 @@
 
 namespace tk {
 
+/// The running application object: its main page, its resources (consulted after every element
+/// tree) and the start / sleep / resume notifications of its life cycle.
 class Application : public Element {
     TK_OBJECT(Application, Element)
 public:

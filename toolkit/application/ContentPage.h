@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// A page that shows one view, its content, inside its padding.
 class ContentPage : public Page {
     TK_OBJECT(ContentPage, Page)
 

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// An awaitable pause: co_await Delay(duration) suspends a Task without blocking the UI thread.
 class Delay {
 public:
     /// A duration of zero or less completes at once, without suspending.

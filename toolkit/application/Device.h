@@ -9,6 +9,8 @@
 
 namespace tk {
 
+/// The application's view of the device it runs on: the UI thread's dispatcher, timers and the
+/// device idiom.
 class Device {
 public:
     /// Queues `step` to run on the UI thread in a later turn; safe from any thread. Throws

@@ -9,6 +9,8 @@
 
 namespace tk {
 
+/// A page that shows the top of a stack of pages; pushing shows a new page, popping returns to the
+/// one below.
 class NavigationPage : public Page {
     TK_OBJECT(NavigationPage, Page)
 public:

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// A value per device idiom (phone, tablet), read as the one that fits the device.
 template <class T> struct OnIdiom {
     T Phone {};
     T Tablet {};

@@ -8,6 +8,8 @@
 
 namespace tk {
 
+/// The untyped form of OnIdiom<T> that markup creates ("OnIdiom" with Phone and Tablet attributes);
+/// it turns into a value of the target property's type when assigned.
 class OnIdiomValue : public Object {
     TK_OBJECT_DESCRIBED(OnIdiomValue, Object)
 public:

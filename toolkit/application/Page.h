@@ -13,6 +13,8 @@ namespace tk {
 
 class View;
 
+/// A screen of the application: title, padding, alerts shown over it, and the appearing /
+/// disappearing notifications the application model sends when it shows or hides the page.
 class Page : public VisualElement {
     TK_OBJECT(Page, VisualElement)
 public:

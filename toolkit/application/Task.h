@@ -12,6 +12,7 @@
 
 namespace tk {
 
+/// The return type of a fire-and-forget coroutine, the toolkit's asynchronous operation.
 class Task {
 public:
     struct State {

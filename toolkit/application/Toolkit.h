@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// Start-up of the toolkit.
 class Toolkit {
 public:
     /// Installs `platform` as the platform in use and registers the application model's

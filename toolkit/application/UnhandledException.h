@@ -13,6 +13,7 @@
 
 namespace tk {
 
+/// The toolkit-wide sink for exceptions that nothing caught.
 class UnhandledException {
 public:
     using Handler = std::function<void(std::exception_ptr error)>;

@@ -29,6 +29,7 @@
 
 namespace tk {
 
+/// A platform without a screen, for tests and for running pages off-screen.
 class HeadlessPlatform : public IPlatform {
 public:
     static constexpr double CharacterWidthFactor = 0.6;

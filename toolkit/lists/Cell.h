@@ -11,6 +11,7 @@
 
 namespace tk {
 
+/// One row of a list view.
 class Cell : public Element {
     TK_OBJECT(Cell, Element)
 public:

@@ -11,6 +11,8 @@
 
 namespace tk {
 
+/// Makes the object that shows one item (a list view's cell) and gives every object it makes the
+/// same preset property values and bindings, in the order they were set.
 class DataTemplate : public Object {
     TK_OBJECT(DataTemplate, Object)
 public:

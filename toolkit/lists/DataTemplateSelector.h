@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// Chooses a template per item.
 class DataTemplateSelector : public DataTemplate {
     TK_OBJECT(DataTemplateSelector, DataTemplate)
 public:

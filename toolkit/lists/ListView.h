@@ -26,6 +26,7 @@
 
 namespace tk {
 
+/// A scrolling list with one row per item of its items source.
 class ListView : public View {
     TK_OBJECT(ListView, View)
 

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "toolkit/Value.h"
 
 namespace tk {
 
+/// The arguments of an item-selected event: the selected item, typed on request, and its
+/// position.
 class SelectedItemChangedEventArgs {
 public:
     /// The position is known (a tap on a row).
@@ -19,6 +22,14 @@ public:
 
     /// The new selection; empty when the selection was cleared.
     Value SelectedItem;
+
+    /// The new selection as a record of type T (a struct described with BOOST_DESCRIBE_STRUCT,
+    /// or an object type): null when the selection was cleared or holds another type.
+    template <class T> std::shared_ptr<T> SelectedItemAs() const
+    {
+        return SelectedItem.Is<std::shared_ptr<T>>() ? SelectedItem.As<std::shared_ptr<T>>()
+                                                     : nullptr;
+    }
 
     /// The position of SelectedItem in the items source, or -1 when it is not there.
     std::int32_t SelectedItemIndex() const;

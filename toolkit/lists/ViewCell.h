@@ -8,6 +8,7 @@
 
 namespace tk {
 
+/// A list cell that hosts one view, laid out over the whole row (less its margin).
 class ViewCell : public Cell {
     TK_OBJECT_DESCRIBED(ViewCell, Cell)
 public:

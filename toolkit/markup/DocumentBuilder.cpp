@@ -1154,7 +1154,7 @@ private:
         if (StartsWith(text, "{}")) {
             return { Convert(text.substr(2), type, property, line), nullptr };
         }
-        if (StartsWith(text, "{")) {
+        if (StartsWith(text, "{") && !MarkupExtension::IsFormat(text)) {
             return Evaluate(ParseExtension(text, line), type, property, line);
         }
         return { Convert(text, type, property, line), nullptr };

@@ -8,6 +8,8 @@
 
 namespace tk {
 
+/// Implemented by a document's root (a page) to offer the event handlers that the document's event
+/// attributes name, such as Clicked="OnNewSearch".
 class IMarkupHandlers {
 public:
     /// The handler called `name`, or an empty handler when there is none. Called while the

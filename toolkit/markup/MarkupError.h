@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// Why a layout document could not be loaded, with the line it happened on.
 class MarkupError : public Error {
 public:
     /// `line` counts from 1; 0 when the problem belongs to no line (the message then says so).

@@ -78,7 +78,7 @@ private:
         SkipSpace();
         MarkupExtension::Argument argument;
         char first = Peek();
-        if (first == '{' && !StartsWithEscape()) {
+        if (first == '{' && !StartsWithEscape() && !MarkupExtension::IsFormat(text_.substr(pos_))) {
             argument.Extension = std::make_shared<MarkupExtension>(ParseExtension());
             return argument;
         }
@@ -193,6 +193,12 @@ const MarkupExtension::Argument* MarkupExtension::Find(std::string_view key) con
 MarkupExtension MarkupExtension::Parse(std::string_view text)
 {
     return ExtensionParser(text).ParseWhole();
+}
+
+bool MarkupExtension::IsFormat(std::string_view text)
+{
+    return text.size() >= 2 && text[0] == '{'
+        && (text[1] == ':' || std::isdigit(static_cast<unsigned char>(text[1])) != 0);
 }
 
 } // namespace tk

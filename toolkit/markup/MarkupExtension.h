@@ -25,11 +25,15 @@ struct MarkupExtension {
     /// The named argument `key`, or null.
     const Argument* Find(std::string_view key) const;
 
-    /// Parses text that starts with '{' (and is not the "{}" escape). Values may be quoted
-    /// with ' or " (a backslash escapes the next character), may nest extensions, and a value
-    /// starting with "{}" keeps the rest literally, braces included. Throws ArgumentError
-    /// naming the problem.
+    /// Parses text that starts with '{' (and is not the "{}" escape nor a format). Values may be
+    /// quoted with ' or " (a backslash escapes the next character), may nest extensions, and a
+    /// value starting with "{}" keeps the rest literally, braces included, as does a format.
+    /// Throws ArgumentError naming the problem.
     static MarkupExtension Parse(std::string_view text);
+
+    /// True when `text` is a format such as "{:.2f}" or "{0:>8}" rather than an extension: a
+    /// '{' followed by ':' or a digit cannot start an extension's name, so the value is text.
+    static bool IsFormat(std::string_view text);
 };
 
 } // namespace tk

@@ -12,6 +12,8 @@
 
 namespace tk {
 
+/// An event handler that a document's root offers by name, typed by the event arguments it takes,
+/// so the loader can wire it only to events with those arguments.
 class MarkupHandler {
 public:
     /// The empty handler: what FindHandler returns for a name it does not know.

@@ -31,6 +31,8 @@ namespace tk {
 
 class BindableProperty;
 
+/// Builds object trees from layout documents (XML), and the registrations that teach it converters,
+/// events, collections and templates of the toolkit and of libraries.
 class MarkupLoader {
 public:
     using FromTextFn = TypeInfo::FromTextFn;

@@ -16,6 +16,7 @@
 
 namespace tk::qt {
 
+/// The fonts views asked for, each made once.
 class FontCache {
 public:
     /// The cache shared by everyone who holds it now, made when nobody did.

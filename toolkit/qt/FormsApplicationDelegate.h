@@ -12,6 +12,7 @@
 
 namespace tk::qt {
 
+/// The toolkit's launch delegate on the Qt platform.
 class FormsApplicationDelegate {
 public:
     FormsApplicationDelegate() = default;

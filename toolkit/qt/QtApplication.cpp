@@ -4,7 +4,9 @@
 
 #include <QFont>
 
+#include "toolkit/IPlatform.h"
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/QtPlatform.h"
 #include "toolkit/views/NamedSizes.h"
 
 namespace tk::qt {
@@ -18,6 +20,15 @@ QtApplication::QtApplication(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setPixelSize(static_cast<int>(std::lround(NamedSizes::GetNamedSize(NamedSize::Default))));
     QApplication::setFont(font);
+}
+
+QtApplication::~QtApplication()
+{
+    // The installed platform sits in a static, which would outlive QApplication and then
+    // destroy widgets without it.
+    if (Platform::HasCurrent() && dynamic_cast<QtPlatform*>(&Platform::Current()) != nullptr) {
+        Platform::Set(nullptr);
+    }
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event)

@@ -23,6 +23,11 @@ namespace tk::qt {
 
 class BusyOverlay;
 
+/// \class MainWindow
+/// The top-level window of the Qt platform: it hosts the presented page and keeps one widget
+/// per realised view (declared in MainWindow.h, described here for the API reference).
+
+/// The toolkit's platform on Qt 6 Widgets.
 class QtPlatform : public IPlatform {
 public:
     /// Needs a running QApplication (tk::qt::Application). Creates the main window (not shown)

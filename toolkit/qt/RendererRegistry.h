@@ -11,6 +11,7 @@
 
 namespace tk::qt {
 
+/// Which renderer draws which view type.
 class RendererRegistry {
 public:
     using Factory = std::function<std::unique_ptr<ViewRenderer>(VisualElement&, MainWindow&)>;

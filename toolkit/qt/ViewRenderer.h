@@ -20,6 +20,7 @@ namespace tk::qt {
 
 class MainWindow;
 
+/// The widget side of one realised toolkit view.
 class ViewRenderer : public QObject {
     Q_OBJECT
 public:

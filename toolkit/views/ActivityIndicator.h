@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// A spinning busy sign, shown running or still.
 class ActivityIndicator : public View {
     TK_OBJECT(ActivityIndicator, View)
 public:

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// A plain rectangle of one colour, often an empty spacer.
 class BoxView : public View {
     TK_OBJECT(BoxView, View)
 public:

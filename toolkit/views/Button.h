@@ -14,6 +14,7 @@
 
 namespace tk {
 
+/// A pressable caption that raises Pressed, Released and Clicked and runs its command.
 class Button : public View {
     TK_OBJECT(Button, View)
 public:

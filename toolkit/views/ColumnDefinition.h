@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// The width of one column of a grid layout (absolute, automatic or a star share).
 class ColumnDefinition : public BindableObject {
     TK_OBJECT(ColumnDefinition, BindableObject)
 public:

@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// The column definitions of a grid layout.
 class ColumnDefinitionCollection : public DefinitionCollection {
     TK_OBJECT_DESCRIBED(ColumnDefinitionCollection, DefinitionCollection)
 public:

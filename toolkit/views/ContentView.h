@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// A view that hosts one child view (its content) inside a padding.
 class ContentView : public View {
     TK_OBJECT(ContentView, View)
 

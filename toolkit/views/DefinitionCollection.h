@@ -11,6 +11,7 @@
 
 namespace tk {
 
+/// The row or column definitions of a grid layout.
 class DefinitionCollection : public List {
     TK_OBJECT(DefinitionCollection, List)
 public:

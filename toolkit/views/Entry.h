@@ -15,6 +15,8 @@
 
 namespace tk {
 
+/// A one-line text input, optionally masked as a password, with a placeholder shown while it is
+/// empty.
 class Entry : public View {
     TK_OBJECT(Entry, View)
 

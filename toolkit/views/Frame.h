@@ -8,6 +8,8 @@
 
 namespace tk {
 
+/// A content view drawn with a border, rounded corners and an optional shadow; it starts with a
+/// padding of 20 on every side.
 class Frame : public ContentView {
     TK_OBJECT(Frame, ContentView)
 public:

@@ -13,6 +13,7 @@
 
 namespace tk {
 
+/// The grid layout: places its children in rows and columns.
 class Grid : public LayoutView {
     TK_OBJECT(Grid, LayoutView)
 

@@ -10,6 +10,7 @@
 
 namespace tk {
 
+/// Shows a picture from an image source, scaled by its aspect setting.
 class Image : public View {
     TK_OBJECT(Image, View)
 public:

@@ -17,6 +17,7 @@
 
 namespace tk {
 
+/// Shows read-only text, plain or formatted, in a font, colour and alignment of its own.
 class Label : public View {
     TK_OBJECT(Label, View)
 

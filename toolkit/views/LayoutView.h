@@ -14,6 +14,8 @@ namespace tk {
 
 // The name Layout is taken by VisualElement::Layout(Rect): a class of that name would hide the
 // method on every layout, so the base is LayoutView.
+/// The base of the layouts that arrange a collection of child views (the grid layout and the stack
+/// layout): the children, the padding, and placing one child in the region its layout gives it.
 class LayoutView : public View {
     TK_OBJECT_DESCRIBED(LayoutView, View)
 public:

@@ -25,6 +25,7 @@ enum class NamedSize {
 BOOST_DESCRIBE_ENUM(
     NamedSize, Default, Micro, Small, Medium, Large, Body, Header, Title, Subtitle, Caption)
 
+/// Named font sizes ("Large", "Micro", ...) and the numbers they stand for.
 class NamedSizes {
 public:
     /// The font size, in device-independent units, that `size` stands for; the same for

@@ -15,6 +15,8 @@
 
 namespace tk {
 
+/// Chooses one text out of a fixed list; shows the chosen text, or its title while nothing is
+/// chosen.
 class Picker : public View {
     TK_OBJECT(Picker, View)
 

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// The height of one row of a grid layout (absolute, automatic or a star share).
 class RowDefinition : public BindableObject {
     TK_OBJECT(RowDefinition, BindableObject)
 public:

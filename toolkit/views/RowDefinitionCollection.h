@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// The row definitions of a grid layout.
 class RowDefinitionCollection : public DefinitionCollection {
     TK_OBJECT_DESCRIBED(RowDefinitionCollection, DefinitionCollection)
 public:

@@ -8,6 +8,8 @@
 
 namespace tk {
 
+/// Places its children one after another, top to bottom or left to right, with spacing between
+/// them; children that ask to expand share the space left over.
 class StackLayout : public LayoutView {
     TK_OBJECT(StackLayout, LayoutView)
 public:

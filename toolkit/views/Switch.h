@@ -9,6 +9,7 @@
 
 namespace tk {
 
+/// An on/off toggle that raises Toggled with its new state.
 class Switch : public View {
     TK_OBJECT(Switch, View)
 

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// Arguments of a text entry's TextChanged event: the text before and after the change.
 struct TextChangedEventArgs {
     std::optional<std::string> OldTextValue;
     std::optional<std::string> NewTextValue;

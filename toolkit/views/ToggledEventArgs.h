@@ -3,6 +3,7 @@
 
 namespace tk {
 
+/// Arguments of a switch's Toggled event: the state it has just taken.
 struct ToggledEventArgs {
     bool Value = false;
 };

@@ -12,6 +12,7 @@ namespace tk {
 class LayoutView;
 class View;
 
+/// The children of a layout.
 class ViewCollection : public List {
     TK_OBJECT(ViewCollection, List)
 public:

@@ -2,12 +2,23 @@
 // pull-to-refresh and the separator option of a list view.
 #include "ListTestSupport.h"
 
+#include <boost/describe/class.hpp>
+
 #include "toolkit/Binding.h"
 
 namespace listtest {
 namespace {
 
 using tk::ListViewCachingStrategy;
+
+struct Stop {
+    std::string Name;
+};
+BOOST_DESCRIBE_STRUCT(Stop, (), (Name))
+struct Leg {
+    int Km = 0;
+};
+BOOST_DESCRIBE_STRUCT(Leg, (), (Km))
 
 struct Selection {
     tk::Value Item;
@@ -243,6 +254,26 @@ TEST_F(ListViewTest, SeparatorOptionsAreStoredAndReadFromText)
     const auto& type = tk::TypeOf<tk::SeparatorVisibility>();
     EXPECT_EQ(type.FromText("None").As<tk::SeparatorVisibility>(), tk::SeparatorVisibility::None);
     EXPECT_EQ(type.FromText("1").As<tk::SeparatorVisibility>(), tk::SeparatorVisibility::None);
+}
+
+TEST(SelectedItemChangedEventArgs, SelectedItemAsGivesTheRecordOrNullForAnotherType)
+{
+    auto stop = std::make_shared<Stop>(Stop { "Quay" });
+    auto list = std::make_shared<tk::ListView>();
+    const tk::SelectedItemChangedEventArgs ofStop(tk::Value(stop), 0);
+    const tk::SelectedItemChangedEventArgs ofList(tk::Value(list), 1);
+    const tk::SelectedItemChangedEventArgs ofText(tk::Value(std::string("Quay")), 2);
+    const tk::SelectedItemChangedEventArgs cleared(tk::Value(), -1);
+
+    EXPECT_EQ(ofStop.SelectedItemAs<Stop>(), stop);
+    EXPECT_EQ(ofStop.SelectedItemAs<Leg>(), nullptr) << "another described type";
+    EXPECT_EQ(ofStop.SelectedItemAs<tk::ListView>(), nullptr) << "an object type";
+    EXPECT_EQ(ofList.SelectedItemAs<tk::ListView>(), list);
+    EXPECT_EQ(ofList.SelectedItemAs<tk::VisualElement>(), list) << "a base of the object's type";
+    EXPECT_EQ(ofList.SelectedItemAs<tk::Cell>(), nullptr);
+    EXPECT_EQ(ofList.SelectedItemAs<Stop>(), nullptr);
+    EXPECT_EQ(ofText.SelectedItemAs<Stop>(), nullptr) << "text is no record";
+    EXPECT_EQ(cleared.SelectedItemAs<Stop>(), nullptr);
 }
 
 } // namespace

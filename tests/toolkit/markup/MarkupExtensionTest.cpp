@@ -39,6 +39,9 @@ TEST(MarkupExtension, ParsesArgumentsQuotesEscapesAndNesting)
         { "{Binding Total, StringFormat='Sum: {0:.2f}, net'}",
             "Binding([Total];StringFormat=[Sum: {0:.2f}, net];)" },
         { "{Binding Total, StringFormat={}{:.1f}}", "Binding([Total];StringFormat=[{:.1f}];)" },
+        { "{Binding Total, StringFormat={:.1f}}", "Binding([Total];StringFormat=[{:.1f}];)" },
+        { "{Binding Total, StringFormat={0:>8}, Mode=OneWay}",
+            "Binding([Total];StringFormat=[{0:>8}];Mode=[OneWay];)" },
         { "{Binding A, ConverterParameter=\"it's\"}", "Binding([A];ConverterParameter=[it's];)" },
         { "{Binding A, ConverterParameter='a\\'b'}", "Binding([A];ConverterParameter=[a'b];)" },
         { "{Binding A, ConverterParameter=x\\,y}", "Binding([A];ConverterParameter=[x,y];)" },
@@ -47,6 +50,23 @@ TEST(MarkupExtension, ParsesArgumentsQuotesEscapesAndNesting)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Canonical(tk::MarkupExtension::Parse(c.Text)), c.Expected) << c.Text;
+    }
+}
+
+TEST(MarkupExtension, BraceThenColonOrDigitIsAFormatNotAnExtension)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "{:.2f}", true },
+        { "{0:>8} km", true },
+        { "{:}", true },
+        { "{Binding Total}", false },
+        { "{}{:.2f}", false }, // the escape, not a format
+        { "{x:Null}", false },
+        { "{", false },
+        { ":.2f", false },
+    };
+    for (const auto& [text, isFormat] : cases) {
+        EXPECT_EQ(tk::MarkupExtension::IsFormat(text), isFormat) << text;
     }
 }
 

@@ -204,6 +204,20 @@ TEST_F(MarkupLoaderTest, LoadMakesTheRootAndItsNameScope)
     EXPECT_THROW(tk::MarkupLoader::Load<Caption>("<Panel/>"), tk::MarkupError);
 }
 
+TEST_F(MarkupLoaderTest, ValueStartingWithBraceColonIsAFormat)
+{
+    auto panel = tk::MarkupLoader::Load<Panel>(R"(
+      <Panel xmlns:x="urn:markup">
+        <Caption x:Name="format" Text="{:.2f}"/>
+        <Caption x:Name="bound" Text="{Binding Amount, StringFormat={:.1f} kg}"/>
+      </Panel>)");
+    EXPECT_EQ(Named<Caption>(*panel, "format").Text(), "{:.2f}");
+    auto model = std::make_shared<Model>();
+    model->SetValue(Model::AmountProperty, tk::Value(2.345));
+    panel->SetBindingContext(tk::Value(model));
+    EXPECT_EQ(Named<Caption>(*panel, "bound").Text(), "2.3 kg");
+}
+
 TEST_F(MarkupLoaderTest, FailedLoadIntoAnExistingRootLeavesItUntouched)
 {
     TestPage page;
