@@ -569,31 +569,20 @@ tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Va
     // assignment leaves SortState as it was, like the records and the indicators.
     auto& grid = Owner(bindable);
     auto spec = value.As<std::shared_ptr<SortSpec>>();
-    auto columns = grid.Columns();
     grid.pendingSpec_.reset();
     grid.pendingOrder_.clear();
-    if (!spec || grid.storingSortState_ || !grid.rows_->Records() || !columns
-        || spec->ColumnIndex() < 0
-        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+    if (!spec || grid.storingSortState_) {
         return value;
     }
-    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
-    if (!column->Sortable()) {
-        return value;
-    }
-    if (!grid.SortingEnabled()) {
-        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
-    }
-    if (!column->ValuePath()) {
-        throw tk::InvalidOperationError("Column " + std::to_string(spec->ColumnIndex())
-            + " has no ValuePath to sort the records by.");
+    auto plan = grid.PlanSort(*spec);
+    if (plan.Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(plan.Refusal);
     }
     // Order now, so that keys which do not compare refuse the spec before it is stored.
-    if (!value.SameObject(grid.GetValue(SortStateProperty))) {
-        if (auto order = grid.OrderFor(*spec, grid.rows_->Order().ToVector(), false)) {
-            grid.pendingSpec_ = spec;
-            grid.pendingOrder_ = std::move(*order);
-        }
+    if (plan.Result == SortPlan::Verdict::Order
+        && !value.SameObject(grid.GetValue(SortStateProperty))) {
+        grid.pendingSpec_ = spec;
+        grid.pendingOrder_ = grid.OrderBy(plan, grid.rows_->Order().ToVector());
     }
     return value;
 }
@@ -906,18 +895,17 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
     }
     auto current = sortOrders_.find(position);
     bool ascending = current != sortOrders_.end() && current->second == SortOrder::Ascending;
-    SortOrder order = ascending ? SortOrder::Descending : SortOrder::Ascending;
-    if (!column.Sortable()) {
-        return;
-    }
+    auto spec = std::make_shared<SortSpec>(
+        position, ascending ? SortOrder::Descending : SortOrder::Ascending);
     // A tap is user input with no caller to report to: one that ordering would refuse
     // (sorting switched off after the header was built, a column without a value path) is
-    // ignored rather than thrown into the platform's event loop.
-    if (!SortingEnabled() || !column.ValuePath()) {
+    // ignored rather than thrown into the platform's event loop, and so is one on a column
+    // that is not sortable.
+    if (!column.Sortable() || PlanSort(*spec).Result == SortPlan::Verdict::Refuse) {
         return;
     }
     try {
-        SetSortState(std::make_shared<SortSpec>(position, order));
+        SetSortState(spec);
     } catch (const tk::ArgumentError&) {
         // Keys that do not compare: the sort is refused and nothing changed.
     }
@@ -930,36 +918,55 @@ bool RecordGrid::SortRecords(const std::shared_ptr<SortSpec>& spec)
     return ApplySort(spec, false);
 }
 
-std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
-    const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const
+RecordGrid::SortPlan RecordGrid::PlanSort(const SortSpec& spec) const
 {
+    // Stops early, in this order: no records, no such column, a column that is not sortable;
+    // then refused: sorting disabled, a column without a value path.
+    SortPlan plan;
     auto columns = Columns();
-    const auto& records = rows_->Records();
-    if (!records || !columns || spec.ColumnIndex() < 0
+    if (!rows_->Records() || !columns || spec.ColumnIndex() < 0
         || static_cast<std::size_t>(spec.ColumnIndex()) >= columns->Count()) {
-        return std::nullopt;
+        return plan;
     }
-    auto position = static_cast<std::size_t>(spec.ColumnIndex());
-    auto column = columns->At(position);
+    auto column = columns->At(static_cast<std::size_t>(spec.ColumnIndex()));
     if (!column->Sortable()) {
-        return std::nullopt;
+        return plan;
     }
+    plan.Result = SortPlan::Verdict::Refuse;
     if (!SortingEnabled()) {
-        if (failQuietly) {
-            return std::nullopt;
-        }
-        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
+        plan.Refusal = "Sorting is disabled: SortingEnabled is false.";
+        return plan;
     }
     auto path = column->ValuePath();
     if (!path) {
-        if (failQuietly) {
-            return std::nullopt;
-        }
-        throw tk::InvalidOperationError(
-            "Column " + std::to_string(position) + " has no ValuePath to sort the records by.");
+        plan.Refusal = "Column " + std::to_string(spec.ColumnIndex())
+            + " has no ValuePath to sort the records by.";
+        return plan;
+    }
+    plan.Result = SortPlan::Verdict::Order;
+    plan.Keys = { RecordSorter::Key { *path, spec.Order() == SortOrder::Descending } };
+    return plan;
+}
+
+std::vector<std::uint32_t> RecordGrid::OrderBy(
+    const SortPlan& plan, std::span<const std::uint32_t> previous) const
+{
+    return RecordSorter::Sort(*rows_->Records(), previous, plan.Keys);
+}
+
+std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
+    const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const
+{
+    auto plan = PlanSort(spec);
+    if (plan.Result == SortPlan::Verdict::Stop
+        || (plan.Result == SortPlan::Verdict::Refuse && failQuietly)) {
+        return std::nullopt;
+    }
+    if (plan.Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(plan.Refusal);
     }
     try {
-        return RecordSorter::Sort(*records, previous, *path, spec.Order() == SortOrder::Descending);
+        return OrderBy(plan, previous);
     } catch (const tk::Error&) {
         // Keys that cannot be compared with each other (text beside numbers, ...).
         if (failQuietly) {
@@ -1034,25 +1041,23 @@ void RecordGrid::ShowOrder(
     sortOrders_[spec.ColumnIndex()] = sortOrder;
 
     rows_->SetOrder(order);
-    sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
+    sortedBy_ = std::vector { RecordSorter::Key {
+        column->ValuePath().value_or(std::string()), descending } };
     tiesBySource_ = tiesBySource;
     RowsChanged();
 }
 
-std::optional<std::pair<std::string, bool>> RecordGrid::ActiveSortKey() const
+std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
 {
     auto spec = SortState();
-    auto columns = Columns();
-    if (!spec || !SortingEnabled() || !columns || spec->ColumnIndex() < 0
-        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+    if (!spec) {
         return std::nullopt;
     }
-    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
-    auto path = column->ValuePath();
-    if (!column->Sortable() || !path) {
+    auto plan = PlanSort(*spec);
+    if (plan.Result != SortPlan::Verdict::Order) {
         return std::nullopt;
     }
-    return std::pair { *path, spec->Order() == SortOrder::Descending };
+    return std::move(plan.Keys);
 }
 
 // [SECTION] Records, selection and refresh
@@ -1137,8 +1142,8 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
         RowsChanged();
         return true;
     }
-    auto key = ActiveSortKey();
-    if (!key || key != sortedBy_ || !tiesBySource_) {
+    auto keys = ActiveSortKeys();
+    if (!keys || keys != sortedBy_ || !tiesBySource_) {
         return false;
     }
     bool adding = change.Action == Action::Add;
@@ -1156,7 +1161,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     auto first = static_cast<std::uint32_t>(start);
     // Drop the positions that left, then shift the ones behind them to where they are now.
     if (removed > 0) {
-        RemoveSortedRows(change.OldItems, first, added, *key);
+        RemoveSortedRows(change.OldItems, first, added, *keys);
     }
     // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
@@ -1169,8 +1174,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     try {
         for (std::size_t i = 0; i < added; ++i) {
             auto position = static_cast<std::uint32_t>(first + i);
-            std::size_t row
-                = RecordSorter::RowFor(*records, order, position, key->first, key->second);
+            std::size_t row = RecordSorter::RowFor(*records, order, position, *keys);
             order.Insert(row, position);
         }
     } catch (const tk::Error&) {
@@ -1183,7 +1187,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
 }
 
 void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
-    std::size_t added, const std::pair<std::string, bool>& key)
+    std::size_t added, std::span<const RecordSorter::Key> keys)
 {
     auto& order = rows_->MutableOrder();
     // A few rows are found by their keys; many, or rows whose keys lead elsewhere, by a scan.
@@ -1192,7 +1196,7 @@ void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::ui
     bool found = count <= searchedAtMost;
     for (std::uint32_t i = 0; found && i < count; ++i) {
         auto row = RecordSorter::RowOfRemoved(
-            *rows_->Records(), removed, first, added, order, first + i, key.first, key.second);
+            *rows_->Records(), removed, first, added, order, first + i, keys);
         if (row) {
             order.Erase(*row);
         }
@@ -1209,7 +1213,7 @@ void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
     sortedBy_.reset();
     tiesBySource_ = false;
     recordPositions_.Reset(rows_->Records());
-    if (SortingEnabled() && SortState()) {
+    if (SortState()) {
         // A sort that stops early or cannot apply still lets the new records reach the list.
         if (ApplySort(SortState(), true)) {
             return;
@@ -1264,7 +1268,7 @@ void RecordGrid::ReloadRecords()
     }
     ++columnsVersion_;
     ++lookVersion_;
-    if (SortingEnabled() && SortState() && ApplySort(SortState(), true)) {
+    if (SortState() && ApplySort(SortState(), true)) {
         // ApplySort rebound the rows that show other records now.
     } else {
         RowsChanged();

@@ -17,6 +17,7 @@
 #include "grid/ColumnList.h"
 #include "grid/RecordPositionIndex.h"
 #include "grid/RecordRows.h"
+#include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortOrder.h"
@@ -356,11 +357,31 @@ private:
     /// Drops from the sorted order the rows of `removed`, which left the records from `first`
     /// on (`added` records took their place); positions behind them are not shifted yet.
     void RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
-        std::size_t added, const std::pair<std::string, bool>& key);
+        std::size_t added, std::span<const RecordSorter::Key> keys);
     /// The rows changed: the record list rebinds the rows it shows.
     void RowsChanged();
     /// Repaints the rows the list shows with the grid's current look.
     void RestyleRows();
+    /// Whether and how ordering by a spec goes now; SortState, SortBy, header taps and new
+    /// records all ask it.
+    struct SortPlan {
+        enum class Verdict {
+            /// Nothing to order: no records, no such column, or a column that is not sortable.
+            Stop,
+            /// Ordering would fail with tk::InvalidOperationError(Refusal).
+            Refuse,
+            /// Order by Keys.
+            Order,
+        };
+        Verdict Result = Verdict::Stop;
+        std::string Refusal;
+        std::vector<RecordSorter::Key> Keys;
+    };
+    SortPlan PlanSort(const SortSpec& spec) const;
+    /// The records ordered as `plan` (which orders) says, equal keys in `previous` order.
+    /// Throws tk::ArgumentError when the keys do not compare.
+    std::vector<std::uint32_t> OrderBy(
+        const SortPlan& plan, std::span<const std::uint32_t> previous) const;
     /// The records ordered by `spec`, or nothing when it stops early (no records, no such
     /// column, column not sortable) or, when `failQuietly`, would fail.
     std::optional<std::vector<std::uint32_t>> OrderFor(
@@ -368,8 +389,8 @@ private:
     /// Shows `order` as the rows' order and `spec` on the indicators.
     void ShowOrder(
         const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource);
-    /// The value path and direction of the sort that orders the rows now, when one does.
-    std::optional<std::pair<std::string, bool>> ActiveSortKey() const;
+    /// The keys of the sort that orders the rows now, when one does.
+    std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
     void OnHeaderTapped(GridColumn& column);
@@ -433,7 +454,7 @@ private:
     RecordPositionIndex recordPositions_;
     /// The sort key the order was made with, and whether equal keys sit in the records' own
     /// order (so one changed record can be placed by binary search).
-    std::optional<std::pair<std::string, bool>> sortedBy_;
+    std::optional<std::vector<RecordSorter::Key>> sortedBy_;
     bool tiesBySource_ = false;
     /// An order made while SortState was coerced, shown when the new spec is stored.
     std::shared_ptr<SortSpec> pendingSpec_;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <set>
 
 #include "grid/RecordSorter.h"
@@ -150,6 +152,63 @@ TEST(RecordSorter, Issue9_TiesKeepThePreviousOrderAndMixedKeysRefuse)
         (std::vector<std::uint32_t> { 1, 2, 0 }));
     EXPECT_EQ(grid::RecordSorter::Sort(*partly, {}, "Key", true),
         (std::vector<std::uint32_t> { 0, 2, 1 }));
+}
+
+TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
+{
+    // Enough records for the radix passes to split them several times; few distinct keys, so
+    // that ties reach the later keys and the previous order.
+    std::mt19937 random(7);
+    const std::vector<std::optional<std::string>> texts = { "prefix__b", "prefix__", "prefix__a",
+        "", std::nullopt, "Zed", "zed", "a", "prefix_", std::string("prefix__\0", 9) };
+    const std::vector<double> reals = { 1.5, -0.0, 0.0, -2.25,
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    constexpr std::size_t count = 3000;
+    auto records = std::make_shared<tk::List>();
+    for (std::size_t i = 0; i < count; ++i) {
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { texts[random() % texts.size()],
+            static_cast<std::int32_t>(random() % 7) - 3, reals[random() % reals.size()] })));
+    }
+    std::vector<std::uint32_t> shuffled(count);
+    std::iota(shuffled.begin(), shuffled.end(), 0U);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    using Key = grid::RecordSorter::Key;
+    const std::vector<std::vector<Key>> keyLists = {
+        { { "Text", false } },
+        { { "Text", true } },
+        { { "Number", false } },
+        { { "Number", true } },
+        { { "Real", true } },
+        { { "Number", true }, { "Text", false } },
+        { { "Text", true }, { "Real", false } },
+        { { "Real", false }, { "Number", true }, { "Text", true } },
+    };
+    for (const auto& keys : keyLists) {
+        for (const auto& previous : { std::vector<std::uint32_t> {}, shuffled }) {
+            std::vector<std::uint32_t> expected(count);
+            for (std::uint32_t row = 0; row < count; ++row) {
+                expected[row] = previous.empty() ? row : previous[row];
+            }
+            auto keyOf = [&](std::uint32_t position, const Key& key) {
+                const tk::Value& record = records->Items()[position];
+                return record.Type()->FindProperty(key.Path)->Get(record.Instance());
+            };
+            std::stable_sort(
+                expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    for (const auto& key : keys) {
+                        int compared = tk::Value::Compare(keyOf(a, key), keyOf(b, key));
+                        if (compared != 0) {
+                            return key.Descending ? compared > 0 : compared < 0;
+                        }
+                    }
+                    return false;
+                });
+            std::string what = keys.front().Path + " and " + std::to_string(keys.size() - 1)
+                + " more, " + (previous.empty() ? "own order" : "shuffled");
+            EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, keys), expected) << what;
+        }
+    }
 }
 
 TEST_F(RecordGridDataPath, Issue9_TwoGridsKeepTheirOwnRowsAndCellPools)
