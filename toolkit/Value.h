@@ -119,8 +119,9 @@ public:
     bool SameObject(const Value& other) const;
     /// The text form; empty text for an empty value.
     std::string ToString() const;
-    /// The default ordering: empty first, numbers numerically, text and dates naturally;
-    /// throws ArgumentError for values that cannot be compared with each other.
+    /// The default ordering: empty first, numbers numerically (NaN, whatever its sign, after
+    /// every number and equal to another NaN), text by its bytes, dates naturally; throws
+    /// ArgumentError for values that cannot be compared with each other.
     static int Compare(const Value& a, const Value& b);
 
     /// Converts to `target` as bindings and markup do: numbers between numeric types, any value

@@ -1,5 +1,9 @@
+#include <cmath>
+#include <limits>
+
 #include "GridTestSupport.h"
 
+#include "toolkit/ObservableList.h"
 #include "toolkit/ResourceDictionary.h"
 
 using namespace gridtest;
@@ -35,6 +39,28 @@ protected:
 };
 
 using Names_ = std::vector<std::string>;
+
+struct Leg {
+    double Km = 0;
+    std::vector<double> Kms;
+};
+BOOST_DESCRIBE_STRUCT(Leg, (), (Km, Kms))
+
+Leg MakeLeg(double km)
+{
+    return Leg { km, { km } };
+}
+
+/// The grid's rows as text: the kilometres, "nan" for any NaN.
+std::string Kms(const RecordGrid& grid)
+{
+    std::string text;
+    for (const auto& item : grid.InternalRecords()->Items()) {
+        double km = item.As<std::shared_ptr<Leg>>()->Km;
+        text += (text.empty() ? "" : " ") + (std::isnan(km) ? "nan" : tk::Value(km).ToString());
+    }
+    return text;
+}
 
 } // namespace
 
@@ -243,4 +269,48 @@ TEST_F(RecordGridSorting, Issue10_KeysThatDoNotCompareAreRefusedBeforeStoringAnd
     unchanged("tapped");
     EXPECT_THROW(grid->SetSortState(SortSpec::FromSignedIndex(-2)), tk::ArgumentError);
     unchanged("assigned descending");
+}
+
+TEST_F(RecordGridSorting, Issue20_NanKeysGoAfterEveryNumberInTheSortThePlacementAndCompare)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto kmColumns = [](const char* path) {
+        return std::make_shared<grid::ColumnList>(
+            std::initializer_list<std::shared_ptr<grid::GridColumn>> { MakeColumn("Km", path) });
+    };
+    // The issue's reproduction: the live placement and a full sort agree.
+    auto legs = std::make_shared<tk::ObservableList<Leg>>(
+        std::vector { MakeLeg(1.0), MakeLeg(nan), MakeLeg(2.0) });
+    grid->SetColumns(kmColumns("Km"));
+    grid->SetRecords(legs);
+    grid->SortBy(0, SortOrder::Ascending);
+    EXPECT_EQ(Kms(*grid), "1 2 nan");
+    legs->Add(MakeLeg(3.0));
+    EXPECT_EQ(Kms(*grid), "1 2 3 nan");
+    grid->ReloadRecords();
+    EXPECT_EQ(Kms(*grid), "1 2 3 nan");
+
+    // NaN of either sign (0.0 / 0.0 has its sign bit set on x86), beside the infinities, read
+    // in place ("Km") and through the boxed path ("Kms[0]"), and placed live.
+    for (const char* path : { "Km", "Kms[0]" }) {
+        for (auto order : { SortOrder::Ascending, SortOrder::Descending }) {
+            auto more = std::make_shared<tk::ObservableList<Leg>>(std::vector {
+                MakeLeg(-nan), MakeLeg(inf), MakeLeg(1.0), MakeLeg(nan), MakeLeg(-inf) });
+            grid->SetColumns(kmColumns(path));
+            grid->SetRecords(more);
+            grid->SortBy(0, order);
+            bool up = order == SortOrder::Ascending;
+            EXPECT_EQ(Kms(*grid), up ? "-inf 1 inf nan nan" : "nan nan inf 1 -inf") << path;
+            more->Add(MakeLeg(-nan));
+            more->Insert(0, MakeLeg(2.0));
+            EXPECT_EQ(Kms(*grid), up ? "-inf 1 2 inf nan nan nan" : "nan nan nan inf 2 1 -inf")
+                << path;
+        }
+    }
+
+    EXPECT_EQ(tk::Value::Compare(tk::Value(nan), tk::Value(inf)), 1);
+    EXPECT_EQ(tk::Value::Compare(tk::Value(-nan), tk::Value(-inf)), 1);
+    EXPECT_EQ(tk::Value::Compare(tk::Value(std::int32_t { 5 }), tk::Value(-nan)), -1);
+    EXPECT_EQ(tk::Value::Compare(tk::Value(nan), tk::Value(-nan)), 0);
 }
