@@ -84,7 +84,9 @@ const tk::BindableProperty& GridColumn::HeaderTextStyleProperty = tk::BindablePr
 GridColumn::GridColumn()
     : headerLabel_(std::make_shared<tk::Label>())
     , sortIndicator_(std::make_shared<tk::Image>())
+    , sortRankLabel_(std::make_shared<tk::Label>())
 {
+    sortRankLabel_->SetIsVisible(false);
 }
 
 void GridColumn::RaiseWidthChanged()

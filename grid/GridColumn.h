@@ -1,6 +1,6 @@
 // GridColumn: one column of a RecordGrid: its width, header texts and style, the value path its
 // cells show, their text format, template and alignment, and whether rows may be ordered by it.
-// It owns the two views its header cell shows: HeaderLabel and SortIndicator.
+// It owns the views its header cell shows: HeaderLabel, SortIndicator and SortRankLabel.
 #pragma once
 
 #include <memory>
@@ -33,7 +33,8 @@ public:
     static const tk::BindableProperty& SortableProperty;
     static const tk::BindableProperty& HeaderTextStyleProperty;
 
-    /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults.
+    /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults, and a hidden
+    /// SortRankLabel.
     GridColumn();
 
     /// One star share unless set; header and rows copy it into their column definitions.
@@ -112,6 +113,9 @@ public:
     /// The order indicator beside the title; the grid sets its style and image.
     const std::shared_ptr<tk::Image>& SortIndicator() const { return sortIndicator_; }
     void SetSortIndicator(std::shared_ptr<tk::Image> image) { sortIndicator_ = std::move(image); }
+    /// The column's rank among the keys beside the indicator ("2": the second key), shown
+    /// while several columns order the rows.
+    const std::shared_ptr<tk::Label>& SortRankLabel() const { return sortRankLabel_; }
 
     /// Raised with this column when Width changes.
     tk::Event<tk::EventArgs> WidthChanged;
@@ -130,6 +134,7 @@ private:
 
     std::shared_ptr<tk::Label> headerLabel_;
     std::shared_ptr<tk::Image> sortIndicator_;
+    std::shared_ptr<tk::Label> sortRankLabel_;
 };
 
 } // namespace grid

@@ -28,6 +28,7 @@
 #include "toolkit/Binding.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/GestureRecognizer.h"
+#include "toolkit/IPlatform.h"
 #include "toolkit/IValueConverter.h"
 #include "toolkit/NameScope.h"
 #include "toolkit/ResourceDictionary.h"
@@ -328,6 +329,16 @@ const tk::BindableProperty& RecordGrid::SortStateProperty = tk::BindableProperty
     .CoerceValue = &RecordGrid::CoerceSortState,
 });
 
+const tk::BindableProperty& RecordGrid::SortKeysProperty = tk::BindableProperty::Create({
+    .Name = "SortKeys",
+    .ReturnType = &SortKeyList::StaticType(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultBindingMode = tk::BindingMode::TwoWay,
+    .ValidateValue = &RecordGrid::ValidateSortKeys,
+    .PropertyChanged = &RecordGrid::OnSortKeysChanged,
+    .CoerceValue = &RecordGrid::CoerceSortKeys,
+});
+
 const tk::BindableProperty& RecordGrid::HeaderLabelStyleProperty = tk::BindableProperty::Create({
     .Name = "HeaderLabelStyle",
     .ReturnType = &tk::Style::StaticType(),
@@ -563,26 +574,39 @@ bool RecordGrid::ValidateSortState(tk::BindableObject& bindable, const tk::Value
     return columns->At(static_cast<std::size_t>(spec->ColumnIndex()))->Sortable();
 }
 
+void RecordGrid::PrepareOrder(std::span<const SortKey> keys, const tk::Value& stored)
+{
+    pendingValue_.reset();
+    pendingOrder_.clear();
+    if (keys.empty() || storingSortState_) {
+        return;
+    }
+    auto plan = PlanSort(keys);
+    if (plan.Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(plan.Refusal);
+    }
+    // Order now, so that keys which do not compare refuse the value before it is stored.
+    if (plan.Result == SortPlan::Verdict::Order) {
+        pendingOrder_ = OrderBy(plan, rows_->Order().ToVector());
+        pendingValue_ = stored.AsObject();
+    }
+}
+
 tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Value& value)
 {
     // Refuse, before it is stored, a spec that ordering would reject, so that a failed
     // assignment leaves SortState as it was, like the records and the indicators.
     auto& grid = Owner(bindable);
     auto spec = value.As<std::shared_ptr<SortSpec>>();
-    grid.pendingSpec_.reset();
-    grid.pendingOrder_.clear();
-    if (!spec || grid.storingSortState_) {
-        return value;
+    std::vector<SortKey> keys;
+    if (spec) {
+        keys.push_back({ spec->ColumnIndex(), spec->Order() });
     }
-    auto plan = grid.PlanSort(*spec);
-    if (plan.Result == SortPlan::Verdict::Refuse) {
-        throw tk::InvalidOperationError(plan.Refusal);
-    }
-    // Order now, so that keys which do not compare refuse the spec before it is stored.
-    if (plan.Result == SortPlan::Verdict::Order
-        && !value.SameObject(grid.GetValue(SortStateProperty))) {
-        grid.pendingSpec_ = spec;
-        grid.pendingOrder_ = grid.OrderBy(plan, grid.rows_->Order().ToVector());
+    if (!value.SameObject(grid.GetValue(SortStateProperty))) {
+        grid.PrepareOrder(keys, value);
+    } else if (!keys.empty() && !grid.storingSortState_
+        && grid.PlanSort(keys).Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(grid.PlanSort(keys).Refusal);
     }
     return value;
 }
@@ -596,16 +620,100 @@ void RecordGrid::OnSortStateChanged(
     }
     // Clearing the sort leaves the rows in their current order.
     auto spec = newValue.As<std::shared_ptr<SortSpec>>();
-    if (!spec) {
+    std::vector<SortKey> keys;
+    if (spec) {
+        keys.push_back({ spec->ColumnIndex(), spec->Order() });
+        if (grid.pendingValue_ == spec) {
+            grid.pendingValue_.reset();
+            bool tiesBySource = !grid.rows_->IsOrdered();
+            grid.ShowOrder(keys, std::exchange(grid.pendingOrder_, {}), tiesBySource);
+        } else {
+            grid.ApplySort(keys, false);
+        }
+    }
+    grid.StoreSortSettings(spec, std::make_shared<SortKeyList>(std::move(keys)));
+}
+
+bool RecordGrid::ValidateSortKeys(tk::BindableObject& bindable, const tk::Value& value)
+{
+    if (value.IsEmpty()) {
+        return true;
+    }
+    const auto& keys = value.As<std::shared_ptr<SortKeyList>>()->Keys();
+    auto columns = Owner(bindable).Columns();
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        auto column = keys[k].ColumnIndex;
+        for (std::size_t earlier = 0; earlier < k; ++earlier) {
+            if (keys[earlier].ColumnIndex == column) {
+                return false;
+            }
+        }
+        // As SortState: positions are checked against columns once there are any.
+        if (columns && columns->Count() > 0
+            && (column < 0 || static_cast<std::size_t>(column) >= columns->Count()
+                || !columns->At(static_cast<std::size_t>(column))->Sortable())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+tk::Value RecordGrid::CoerceSortKeys(tk::BindableObject& bindable, const tk::Value& value)
+{
+    auto& grid = Owner(bindable);
+    if (!value.SameObject(grid.GetValue(SortKeysProperty))) {
+        auto keys = value.As<std::shared_ptr<SortKeyList>>();
+        grid.PrepareOrder(keys ? keys->Keys() : std::vector<SortKey> {}, value);
+    }
+    return value;
+}
+
+void RecordGrid::OnSortKeysChanged(
+    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    if (oldValue.SameObject(newValue) || grid.storingSortState_) {
         return;
     }
-    if (grid.pendingSpec_ == spec) {
-        grid.pendingSpec_.reset();
-        bool tiesBySource = !grid.rows_->IsOrdered();
-        grid.ShowOrder(*spec, std::exchange(grid.pendingOrder_, {}), tiesBySource);
-        return;
+    // No keys leave the rows in their current order, as clearing SortState does.
+    auto list = newValue.As<std::shared_ptr<SortKeyList>>();
+    std::shared_ptr<SortSpec> first;
+    if (list && !list->Empty()) {
+        const auto& keys = list->Keys();
+        if (grid.pendingValue_ == list) {
+            grid.pendingValue_.reset();
+            bool tiesBySource = !grid.rows_->IsOrdered();
+            grid.ShowOrder(keys, std::exchange(grid.pendingOrder_, {}), tiesBySource);
+        } else {
+            grid.ApplySort(keys, false);
+        }
+        first = std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order);
     }
-    grid.SortRecords(spec);
+    grid.StoreSortSettings(first, list);
+}
+
+void RecordGrid::StoreSortSettings(
+    std::shared_ptr<SortSpec> spec, std::shared_ptr<SortKeyList> keys)
+{
+    storingSortState_ = true;
+    try {
+        if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
+            SetSortState(spec);
+        }
+        if (!GetValue(SortKeysProperty).SameObject(tk::Value(keys))) {
+            SetSortKeys(keys);
+        }
+    } catch (...) {
+        storingSortState_ = false;
+        throw;
+    }
+    storingSortState_ = false;
+}
+
+std::vector<SortKey> RecordGrid::CurrentKeys() const
+{
+    auto keys = SortKeys();
+    return keys ? keys->Keys() : std::vector<SortKey> {};
 }
 
 void RecordGrid::OnAscendingIconStyleChanged(
@@ -873,6 +981,17 @@ std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
         indicator->SetStyle(HeaderStyle(SortIconStyleKey));
         cell->Children().Add(tk::Value(indicator));
         tk::Grid::SetColumn(*indicator, 1);
+        // The rank of a key among several, after the arrow; hidden (and so no wider than
+        // nothing) while at most one column orders the rows.
+        cell->ColumnDefinitions()->Add(
+            tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Auto())));
+        const auto& rank = column.SortRankLabel();
+        rank->SetFontSize(9);
+        rank->SetVerticalOptions(tk::LayoutOptions::Center);
+        rank->SetMargin(tk::Thickness(0, 0, 4, 0));
+        rank->SetIsVisible(false);
+        cell->Children().Add(tk::Value(rank));
+        tk::Grid::SetColumn(*rank, 2);
         auto tap = std::make_shared<tk::TapGestureRecognizer>();
         tap->Tapped.Add(
             [this, columnRef = tk::ObjectRef(column)](tk::Object&, const tk::EventArgs&) {
@@ -890,22 +1009,41 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
 {
     auto columns = Columns();
     std::int32_t position = columns ? columns->IndexOf(column) : -1;
-    if (position < 0) {
+    if (position < 0 || !column.Sortable()) {
         return;
     }
-    auto current = sortOrders_.find(position);
-    bool ascending = current != sortOrders_.end() && current->second == SortOrder::Ascending;
-    auto spec = std::make_shared<SortSpec>(
-        position, ascending ? SortOrder::Descending : SortOrder::Ascending);
+    bool adding = tk::Platform::HasCurrent()
+        && tk::HasModifier(tk::Platform::Current().HeldModifiers(), tk::KeyModifiers::Shift);
+    auto flipped = [](SortOrder order) {
+        return order == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    };
+    std::vector<SortKey> keys;
+    if (adding) {
+        keys = CurrentKeys();
+        auto key = std::find_if(keys.begin(), keys.end(),
+            [position](const SortKey& k) { return k.ColumnIndex == position; });
+        if (key != keys.end()) {
+            key->Order = flipped(key->Order);
+        } else {
+            keys.push_back({ position, SortOrder::Ascending });
+        }
+    } else {
+        auto current = sortOrders_.find(position);
+        keys.push_back({ position,
+            flipped(current != sortOrders_.end() ? current->second : SortOrder::None) });
+    }
     // A tap is user input with no caller to report to: one that ordering would refuse
     // (sorting switched off after the header was built, a column without a value path) is
-    // ignored rather than thrown into the platform's event loop, and so is one on a column
-    // that is not sortable.
-    if (!column.Sortable() || PlanSort(*spec).Result == SortPlan::Verdict::Refuse) {
+    // ignored rather than thrown into the platform's event loop.
+    if (PlanSort(keys).Result == SortPlan::Verdict::Refuse) {
         return;
     }
     try {
-        SetSortState(spec);
+        if (adding) {
+            SetSortKeys(std::make_shared<SortKeyList>(std::move(keys)));
+        } else {
+            SetSortState(std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order));
+        }
     } catch (const tk::ArgumentError&) {
         // Keys that do not compare: the sort is refused and nothing changed.
     }
@@ -915,36 +1053,48 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
 
 bool RecordGrid::SortRecords(const std::shared_ptr<SortSpec>& spec)
 {
-    return ApplySort(spec, false);
+    if (!spec) {
+        return false;
+    }
+    SortKey key { spec->ColumnIndex(), spec->Order() };
+    if (!ApplySort(std::span(&key, 1), false)) {
+        return false;
+    }
+    StoreSortSettings(spec, std::make_shared<SortKeyList>(std::initializer_list<SortKey> { key }));
+    return true;
 }
 
-RecordGrid::SortPlan RecordGrid::PlanSort(const SortSpec& spec) const
+RecordGrid::SortPlan RecordGrid::PlanSort(std::span<const SortKey> keys) const
 {
-    // Stops early, in this order: no records, no such column, a column that is not sortable;
-    // then refused: sorting disabled, a column without a value path.
+    // Stops early, in this order: no records or keys, a key on no column or on a column that is
+    // not sortable; then refused: sorting disabled, a key on a column without a value path.
     SortPlan plan;
     auto columns = Columns();
-    if (!rows_->Records() || !columns || spec.ColumnIndex() < 0
-        || static_cast<std::size_t>(spec.ColumnIndex()) >= columns->Count()) {
+    if (!rows_->Records() || !columns || keys.empty()) {
         return plan;
     }
-    auto column = columns->At(static_cast<std::size_t>(spec.ColumnIndex()));
-    if (!column->Sortable()) {
-        return plan;
+    for (const auto& key : keys) {
+        if (key.ColumnIndex < 0 || static_cast<std::size_t>(key.ColumnIndex) >= columns->Count()
+            || !columns->At(static_cast<std::size_t>(key.ColumnIndex))->Sortable()) {
+            return plan;
+        }
     }
     plan.Result = SortPlan::Verdict::Refuse;
     if (!SortingEnabled()) {
         plan.Refusal = "Sorting is disabled: SortingEnabled is false.";
         return plan;
     }
-    auto path = column->ValuePath();
-    if (!path) {
-        plan.Refusal = "Column " + std::to_string(spec.ColumnIndex())
-            + " has no ValuePath to sort the records by.";
-        return plan;
+    for (const auto& key : keys) {
+        auto path = columns->At(static_cast<std::size_t>(key.ColumnIndex))->ValuePath();
+        if (!path) {
+            plan.Refusal = "Column " + std::to_string(key.ColumnIndex)
+                + " has no ValuePath to sort the records by.";
+            plan.Keys.clear();
+            return plan;
+        }
+        plan.Keys.push_back({ *path, key.Order == SortOrder::Descending });
     }
     plan.Result = SortPlan::Verdict::Order;
-    plan.Keys = { RecordSorter::Key { *path, spec.Order() == SortOrder::Descending } };
     return plan;
 }
 
@@ -955,9 +1105,9 @@ std::vector<std::uint32_t> RecordGrid::OrderBy(
 }
 
 std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
-    const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const
+    std::span<const SortKey> keys, std::span<const std::uint32_t> previous, bool failQuietly) const
 {
-    auto plan = PlanSort(spec);
+    auto plan = PlanSort(keys);
     if (plan.Result == SortPlan::Verdict::Stop
         || (plan.Result == SortPlan::Verdict::Refuse && failQuietly)) {
         return std::nullopt;
@@ -976,84 +1126,79 @@ std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
     }
 }
 
-bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly)
+bool RecordGrid::ApplySort(std::span<const SortKey> keys, bool failQuietly)
 {
-    if (!spec) {
-        return false;
-    }
     bool tiesBySource = !rows_->IsOrdered();
-    auto order = OrderFor(*spec, rows_->Order().ToVector(), failQuietly);
+    auto order = OrderFor(keys, rows_->Order().ToVector(), failQuietly);
     if (!order) {
         return false;
     }
-    ShowOrder(*spec, *order, tiesBySource);
-    if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
-        storingSortState_ = true;
-        try {
-            SetSortState(spec);
-        } catch (...) {
-            storingSortState_ = false;
-            throw;
-        }
-        storingSortState_ = false;
-    }
+    ShowOrder(keys, *order, tiesBySource);
     return true;
 }
 
 void RecordGrid::ShowOrder(
-    const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource)
+    std::span<const SortKey> keys, const std::vector<std::uint32_t>& order, bool tiesBySource)
 {
     auto columns = Columns();
-    auto position = static_cast<std::size_t>(spec.ColumnIndex());
-    auto column = columns->At(position);
-    SortOrder sortOrder = spec.Order();
-    bool descending = sortOrder == SortOrder::Descending;
-    tk::Value styleValue
-        = descending ? GetValue(DescendingIconStyleProperty) : GetValue(AscendingIconStyleProperty);
-    if (styleValue.IsEmpty()) {
-        styleValue = headerLayout_->Resources()->Get(descending
-                ? DescendingIconStyleProperty.PropertyName()
-                : AscendingIconStyleProperty.PropertyName());
-    }
-    auto style = styleValue.As<std::shared_ptr<tk::Style>>();
-    const auto& indicator = column->SortIndicator();
-    indicator->SetStyle(style);
-    if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
-        const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
-        tk::Value current = GetValue(icon);
-        if (sortOrder != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
-            indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
-        }
-    }
     for (std::size_t k = 0; k < columns->Count(); ++k) {
-        if (k == position) {
+        auto column = columns->At(k);
+        auto position = static_cast<std::int32_t>(k);
+        auto key = std::find_if(keys.begin(), keys.end(),
+            [position](const SortKey& key) { return key.ColumnIndex == position; });
+        const auto& indicator = column->SortIndicator();
+        const auto& rank = column->SortRankLabel();
+        if (key == keys.end()) {
+            if (indicator->Style()) {
+                indicator->SetStyle(nullptr);
+            }
+            if (indicator->Source()) {
+                indicator->SetSource(nullptr);
+            }
+            if (rank->IsVisible()) {
+                rank->SetIsVisible(false);
+            }
+            sortOrders_[position] = SortOrder::None;
             continue;
         }
-        const auto& other = columns->At(k)->SortIndicator();
-        if (other->Style()) {
-            other->SetStyle(nullptr);
+        SortOrder sortOrder = key->Order;
+        bool descending = sortOrder == SortOrder::Descending;
+        tk::Value styleValue = descending ? GetValue(DescendingIconStyleProperty)
+                                          : GetValue(AscendingIconStyleProperty);
+        if (styleValue.IsEmpty()) {
+            styleValue = headerLayout_->Resources()->Get(descending
+                    ? DescendingIconStyleProperty.PropertyName()
+                    : AscendingIconStyleProperty.PropertyName());
         }
-        if (other->Source()) {
-            other->SetSource(nullptr);
+        auto style = styleValue.As<std::shared_ptr<tk::Style>>();
+        indicator->SetStyle(style);
+        if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
+            const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
+            tk::Value current = GetValue(icon);
+            if (sortOrder != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
+                indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
+            }
         }
-        sortOrders_[static_cast<std::int32_t>(k)] = SortOrder::None;
+        // The rank shows only when there is more than one key to tell apart.
+        bool ranked = keys.size() > 1;
+        if (ranked) {
+            rank->SetText(std::to_string(key - keys.begin() + 1));
+        }
+        if (rank->IsVisible() != ranked) {
+            rank->SetIsVisible(ranked);
+        }
+        sortOrders_[position] = sortOrder;
     }
-    sortOrders_[spec.ColumnIndex()] = sortOrder;
 
     rows_->SetOrder(order);
-    sortedBy_ = std::vector { RecordSorter::Key {
-        column->ValuePath().value_or(std::string()), descending } };
+    sortedBy_ = PlanSort(keys).Keys;
     tiesBySource_ = tiesBySource;
     RowsChanged();
 }
 
 std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
 {
-    auto spec = SortState();
-    if (!spec) {
-        return std::nullopt;
-    }
-    auto plan = PlanSort(*spec);
+    auto plan = PlanSort(CurrentKeys());
     if (plan.Result != SortPlan::Verdict::Order) {
         return std::nullopt;
     }
@@ -1213,9 +1358,9 @@ void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
     sortedBy_.reset();
     tiesBySource_ = false;
     recordPositions_.Reset(rows_->Records());
-    if (SortState()) {
+    if (auto keys = CurrentKeys(); !keys.empty()) {
         // A sort that stops early or cannot apply still lets the new records reach the list.
-        if (ApplySort(SortState(), true)) {
+        if (ApplySort(keys, true)) {
             return;
         }
     }
@@ -1268,7 +1413,7 @@ void RecordGrid::ReloadRecords()
     }
     ++columnsVersion_;
     ++lookVersion_;
-    if (SortState() && ApplySort(SortState(), true)) {
+    if (ApplySort(CurrentKeys(), true)) {
         // ApplySort rebound the rows that show other records now.
     } else {
         RowsChanged();

@@ -20,6 +20,7 @@
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
+#include "grid/SortKeyList.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
 #include "toolkit/Color.h"
@@ -62,6 +63,7 @@ public:
     static const tk::BindableProperty& LineThicknessProperty;
     static const tk::BindableProperty& HeaderLinesVisibleProperty;
     static const tk::BindableProperty& SortStateProperty;
+    static const tk::BindableProperty& SortKeysProperty;
     static const tk::BindableProperty& HeaderLabelStyleProperty;
     static const tk::BindableProperty& AscendingIconProperty;
     static const tk::BindableProperty& DescendingIconProperty;
@@ -230,6 +232,24 @@ public:
     /// Orders the rows by column `columnIndex` (from 0) in `order`, as SetSortState with that
     /// spec does, with the same refusals; a position no column can have is refused too.
     void SortBy(std::size_t columnIndex, SortOrder order);
+    /// Two-way. The keys that order the rows, first key first: records that tie on a key are
+    /// ordered by the next ("-2,1" in markup: column 2 descending, then column 1). SortState
+    /// stays the first key (and assigning SortState makes it the only key). Assigning orders
+    /// the rows, refused as SetSortState is, with nothing changed: tk::ArgumentError for a key
+    /// past the end, on a column that is not sortable or named twice, or keys that do not
+    /// compare; tk::InvalidOperationError while sorting is disabled or for a key on a column
+    /// without ValuePath. An empty list leaves the rows in their current order.
+    std::shared_ptr<SortKeyList> SortKeys() const
+    {
+        return GetValue(SortKeysProperty).As<std::shared_ptr<SortKeyList>>();
+    }
+    void SetSortKeys(const std::shared_ptr<SortKeyList>& keys)
+    {
+        SetValue(SortKeysProperty, tk::Value(keys));
+    }
+    /// SortKeys from its text form ("-2,1"); text that does not parse throws
+    /// tk::ArgumentError saying why, with nothing changed.
+    void SetSortKeys(std::string_view text) { SetSortKeys(SortKeyList::Parse(text)); }
     std::shared_ptr<tk::Style> HeaderLabelStyle() const
     {
         return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();
@@ -306,7 +326,7 @@ public:
     /// Builds every shown row again (new columns, colours, lines) and, when a sort is set,
     /// orders the records again.
     void ReloadRecords();
-    /// The order each column shows, by column position.
+    /// The order each column shows, by column position (None for columns that are no key).
     const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
 
     // [SECTION] Parts
@@ -377,28 +397,42 @@ private:
         std::string Refusal;
         std::vector<RecordSorter::Key> Keys;
     };
-    SortPlan PlanSort(const SortSpec& spec) const;
+    SortPlan PlanSort(std::span<const SortKey> keys) const;
     /// The records ordered as `plan` (which orders) says, equal keys in `previous` order.
     /// Throws tk::ArgumentError when the keys do not compare.
     std::vector<std::uint32_t> OrderBy(
         const SortPlan& plan, std::span<const std::uint32_t> previous) const;
-    /// The records ordered by `spec`, or nothing when it stops early (no records, no such
+    /// The records ordered by `keys`, or nothing when it stops early (no records, no such
     /// column, column not sortable) or, when `failQuietly`, would fail.
-    std::optional<std::vector<std::uint32_t>> OrderFor(
-        const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const;
-    /// Shows `order` as the rows' order and `spec` on the indicators.
+    std::optional<std::vector<std::uint32_t>> OrderFor(std::span<const SortKey> keys,
+        std::span<const std::uint32_t> previous, bool failQuietly) const;
+    /// Shows `order` as the rows' order and `keys` on the indicators.
     void ShowOrder(
-        const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource);
+        std::span<const SortKey> keys, const std::vector<std::uint32_t>& order, bool tiesBySource);
+    /// The keys SortKeys holds now (none when it holds nothing).
+    std::vector<SortKey> CurrentKeys() const;
+    /// Stores `spec` as SortState and `keys` as SortKeys without ordering again: the order they
+    /// name is shown already.
+    void StoreSortSettings(std::shared_ptr<SortSpec> spec, std::shared_ptr<SortKeyList> keys);
     /// The keys of the sort that orders the rows now, when one does.
     std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
+    /// A tap orders by the column alone; with Shift held it adds the column as the next key,
+    /// or flips it when it is a key already.
     void OnHeaderTapped(GridColumn& column);
     void ClearSelectionIfGone();
-    /// SortRecords; when `failQuietly`, a sort that would fail leaves the records unsorted
-    /// and returns false instead of throwing.
-    bool ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly);
+    /// Orders the records by `keys` and shows it; when `failQuietly`, a sort that would fail
+    /// leaves the records unsorted and returns false instead of throwing.
+    bool ApplySort(std::span<const SortKey> keys, bool failQuietly);
+    /// Makes the order for `keys` (when they order) before they are stored, so that keys that
+    /// ordering refuses throw and are never stored; the change step shows it.
+    void PrepareOrder(std::span<const SortKey> keys, const tk::Value& stored);
     static tk::Value CoerceSortState(tk::BindableObject& bindable, const tk::Value& value);
+    static bool ValidateSortKeys(tk::BindableObject& bindable, const tk::Value& value);
+    static tk::Value CoerceSortKeys(tk::BindableObject& bindable, const tk::Value& value);
+    static void OnSortKeysChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     void ApplyIconStyle(const tk::Value& style, const tk::BindableProperty& icon);
     std::shared_ptr<tk::Style> HeaderStyle(const std::string& key) const;
 
@@ -456,8 +490,9 @@ private:
     /// order (so one changed record can be placed by binary search).
     std::optional<std::vector<RecordSorter::Key>> sortedBy_;
     bool tiesBySource_ = false;
-    /// An order made while SortState was coerced, shown when the new spec is stored.
-    std::shared_ptr<SortSpec> pendingSpec_;
+    /// An order made while SortState or SortKeys was coerced, shown when the new value (the
+    /// object pendingValue_ holds) is stored.
+    std::shared_ptr<const tk::Object> pendingValue_;
     std::vector<std::uint32_t> pendingOrder_;
     std::uint64_t columnsVersion_ = 1;
     std::uint64_t lookVersion_ = 1;
@@ -468,7 +503,8 @@ private:
     std::shared_ptr<tk::ContentView> emptyViewHost_;
     /// The subscription to the changes of RecordSource, when it reports them.
     tk::EventToken sourceChangesToken_ = 0;
-    /// Set while SortRecords stores its spec, so the change step does not sort again.
+    /// Set while SortState and SortKeys are stored for an order already shown, so their change
+    /// steps do not sort again.
     bool storingSortState_ = false;
 };
 

@@ -466,11 +466,33 @@ std::vector<std::uint32_t> IntegerOrder(
     return order;
 }
 
+/// Throws tk::ArgumentError unless the General column's keys all compare with each other:
+/// a key that does not compare refuses the sort even where the keys before it never tie.
+void CheckComparable(const KeyColumn& column)
+{
+    const auto& keys = column.Boxed;
+    auto first = std::find_if(
+        keys.begin(), keys.end(), [](const tk::Value& key) { return !key.IsEmpty(); });
+    if (first == keys.end()) {
+        return;
+    }
+    for (auto key = first; key != keys.end(); ++key) {
+        if (!key->IsEmpty() && (key == first || key->Type() != first->Type())) {
+            tk::Value::Compare(*first, *key);
+        }
+    }
+}
+
 /// Keys that do not all reduce to words: a stable sort of the previous order by the full
 /// comparison of every column.
 std::vector<std::uint32_t> GeneralOrder(
     std::span<const KeyColumn> columns, std::span<const std::uint32_t> previous, std::size_t count)
 {
+    for (const auto& column : columns) {
+        if (column.Kind == KeyKind::General) {
+            CheckComparable(column);
+        }
+    }
     std::vector<std::uint32_t> order(count);
     for (std::size_t row = 0; row < count; ++row) {
         order[row] = PositionAt(previous, static_cast<std::uint32_t>(row));
