@@ -26,11 +26,23 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-[[noreturn]] void Refuse(std::string_view text, const std::string& why)
+[[noreturn]] void Refuse(std::string_view text, std::string_view why)
 {
-    throw tk::ArgumentError("'" + std::string(text)
-        + "' is not a list of sort keys such as \"-2,1\" (column 2 descending, then column 1): "
-        + why + ".");
+    std::string message = "'";
+    message.append(text);
+    message.append("' is not a list of sort keys such as \"-2,1\" (column 2 descending, then "
+                   "column 1): ");
+    message.append(why);
+    message.append(".");
+    throw tk::ArgumentError(message);
+}
+
+std::string Quoted(std::string_view item)
+{
+    std::string quoted = "'";
+    quoted.append(item);
+    quoted.append("'");
+    return quoted;
 }
 
 } // namespace
@@ -64,19 +76,20 @@ std::shared_ptr<SortKeyList> SortKeyList::Parse(std::string_view text)
             Refuse(text, "a key has no column number");
         }
         if (item.front() < '0' || item.front() > '9') {
-            Refuse(text, "'" + std::string(item) + "' is not a column number");
+            Refuse(text, Quoted(item).append(" is not a column number"));
         }
         std::int32_t column = 0;
         auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), column);
         if (error == std::errc::result_out_of_range) {
-            Refuse(text, "column " + std::string(item) + " is out of range");
+            Refuse(text, std::string("column ").append(item).append(" is out of range"));
         }
         if (error != std::errc() || end != item.data() + item.size()) {
-            Refuse(text, "'" + std::string(item) + "' is not a column number");
+            Refuse(text, Quoted(item).append(" is not a column number"));
         }
         if (std::any_of(keys.begin(), keys.end(),
                 [column](const SortKey& key) { return key.ColumnIndex == column; })) {
-            Refuse(text, "column " + std::to_string(column) + " is named twice");
+            Refuse(text,
+                std::string("column ").append(std::to_string(column)).append(" is named twice"));
         }
         keys.push_back({ column, order });
         if (comma == std::string_view::npos) {

@@ -64,14 +64,6 @@ std::shared_ptr<Object> Value::AsObject() const
     return { SharedPointer(), static_cast<Object*>(SharedPointer().get()) };
 }
 
-const void* Value::Instance() const
-{
-    if (Type() == nullptr) {
-        return nullptr;
-    }
-    return IsShared() ? SharedPointer().get() : static_cast<const void*>(data_);
-}
-
 bool Value::EqualsSlow(const Value& other) const
 {
     return Type()->Equals != nullptr ? Type()->Equals(*this, other) : SameObject(other);

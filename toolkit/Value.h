@@ -97,8 +97,15 @@ public:
     const std::string& AsString() const;
     /// The object held, or null when the value is empty or not an object.
     std::shared_ptr<Object> AsObject() const;
-    /// The instance for property and indexer lookup (see PropertyInfo).
-    const void* Instance() const;
+    /// The instance for property and indexer lookup (see PropertyInfo). Inline: a sort reads
+    /// it once per record.
+    const void* Instance() const
+    {
+        if (Type() == nullptr) {
+            return nullptr;
+        }
+        return IsShared() ? SharedPointer().get() : static_cast<const void*>(data_);
+    }
 
     /// Equality as the held type defines it; an empty value equals only an empty value.
     bool operator==(const Value& other) const

@@ -14,8 +14,10 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QString>
 #include <QTableView>
 
 #include "bench/grid/PalettedGrid.h"
@@ -44,6 +46,8 @@ public:
         beginResetModel();
         shipments_ = shipments;
         count_ = count;
+        names_.clear();
+        cities_.clear();
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = {}) const override
@@ -54,19 +58,36 @@ public:
     {
         return parent.isValid() ? 0 : 5;
     }
+    /// Keeps the texts as QStrings, made once, as a Qt program that sorts its table would
+    /// store them; without this, data() converts them on every call.
+    void KeepTexts()
+    {
+        names_.clear();
+        cities_.clear();
+        names_.reserve(static_cast<qsizetype>(count_));
+        cities_.reserve(static_cast<qsizetype>(count_));
+        for (std::size_t row = 0; row < count_; ++row) {
+            names_.push_back(QString::fromStdString((*shipments_)[row]->Name));
+            cities_.push_back(QString::fromStdString((*shipments_)[row]->City));
+        }
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        const Shipment& shipment = *(*shipments_)[static_cast<std::size_t>(index.row())];
+        auto row = static_cast<std::size_t>(index.row());
+        const Shipment& shipment = *(*shipments_)[row];
+        bool kept = !names_.isEmpty();
         switch (index.column()) {
         case 0:
-            return QString::fromStdString(shipment.Name);
+            return kept ? names_[static_cast<qsizetype>(row)]
+                        : QString::fromStdString(shipment.Name);
         case 1:
             return shipment.Id;
         case 2:
-            return QString::fromStdString(shipment.City);
+            return kept ? cities_[static_cast<qsizetype>(row)]
+                        : QString::fromStdString(shipment.City);
         case 3:
             return shipment.Weight;
         default:
@@ -77,6 +98,8 @@ public:
 private:
     const Shipments* shipments_ = nullptr;
     std::size_t count_ = 0;
+    QList<QString> names_;
+    QList<QString> cities_;
 };
 
 /// The grid in a page on the Qt platform, and the list widget it paints into.
@@ -143,6 +166,7 @@ void QtSort(benchmark::State& state, int column)
     EnsureApplication();
     ShipmentModel model;
     model.SetShipments(&MillionShipments(), MillionShipments().size());
+    model.KeepTexts();
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     QTableView view;
