@@ -3,6 +3,7 @@
 // Every setting is a bindable property, so pages set it in markup, bind it or style it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -250,6 +251,7 @@ public:
     /// SortKeys from its text form ("-2,1"); text that does not parse throws
     /// tk::ArgumentError saying why, with nothing changed.
     void SetSortKeys(std::string_view text) { SetSortKeys(SortKeyList::Parse(text)); }
+    void SetSortKeys(std::nullptr_t) { SetSortKeys(std::shared_ptr<SortKeyList>()); }
     std::shared_ptr<tk::Style> HeaderLabelStyle() const
     {
         return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();

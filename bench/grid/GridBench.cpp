@@ -26,6 +26,7 @@
 #include "bench/grid/Shipments.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
+#include "grid/SortKeyList.h"
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
@@ -124,23 +125,23 @@ const bench::Shipments& ShipmentsOf(std::size_t count)
     return tenMillion;
 }
 
-/// Sorts the unsorted grid of `count` records by column `column` and lays out the first sorted
-/// page.
-void SortSubject(benchmark::State& state, std::int32_t column, std::size_t count)
+/// Sorts the unsorted grid of `count` records by the keys `keys` names ("4": column 4) and
+/// lays out the first sorted page.
+void SortSubject(benchmark::State& state, const char* keys, std::size_t count)
 {
     auto grid = MakeGrid();
     auto source = ListOf(ShipmentsOf(count), count);
     auto empty = std::make_shared<tk::List>();
     grid->SetRecordSource(tk::Value(source));
     LayOut(*grid);
-    auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
+    auto sortKeys = grid::SortKeyList::Parse(keys);
     for (auto _ : state) {
         state.PauseTiming();
-        grid->SetSortState(nullptr);
+        grid->SetSortKeys(nullptr);
         grid->SetRecordSource(tk::Value(empty));
         grid->SetRecordSource(tk::Value(source));
         state.ResumeTiming();
-        grid->SetSortState(spec);
+        grid->SetSortKeys(sortKeys);
         LayOut(*grid);
         benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
     }
@@ -285,9 +286,45 @@ std::vector<std::uint32_t> IntLimit(const bench::Shipments& shipments, std::size
     return order;
 }
 
+/// The limit for text then a 32-bit integer: the text limit, with each run of equal prefixes
+/// sorted by the full names and then the codes.
+std::vector<std::uint32_t> TextThenIntLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    std::vector<PrefixKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = shipments[i]->Name;
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
+        std::uint64_t prefix = 0;
+        for (unsigned char byte : bytes) {
+            prefix = (prefix << 8) | byte;
+        }
+        keys[i] = { prefix, static_cast<std::uint32_t>(i) };
+    }
+    PrefixRadix(keys.data(), keys.data() + count, 0);
+    for (auto run = keys.begin(); run != keys.end();) {
+        auto end = std::find_if(
+            run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
+        if (end - run > 1) {
+            std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
+                const Shipment& first = *shipments[a.Position];
+                const Shipment& second = *shipments[b.Position];
+                int names = first.Name.compare(second.Name);
+                return names != 0 ? names < 0 : first.Code < second.Code;
+            });
+        }
+        run = end;
+    }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = keys[i].Position;
+    }
+    return order;
+}
+
 void SortTextSubject(benchmark::State& state)
 {
-    SortSubject(state, 0, million);
+    SortSubject(state, "0", million);
 }
 
 void SortTextBaseline(benchmark::State& state)
@@ -299,13 +336,25 @@ void SortTextBaseline(benchmark::State& state)
 
 void SortIntSubject(benchmark::State& state)
 {
-    SortSubject(state, 4, million);
+    SortSubject(state, "4", million);
 }
 
 void SortIntBaseline(benchmark::State& state)
 {
     for (auto _ : state) {
         benchmark::DoNotOptimize(IntLimit(MillionShipments(), million).data());
+    }
+}
+
+void SortTwoKeysSubject(benchmark::State& state)
+{
+    SortSubject(state, "0,4", million);
+}
+
+void SortTwoKeysBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextThenIntLimit(MillionShipments(), million).data());
     }
 }
 
@@ -521,7 +570,7 @@ const bool bigFiguresRegistered = [] {
     }
     constexpr std::size_t tenMillion = 10'000'000;
     benchmark::RegisterBenchmark("grid_sort_text_10m/subject",
-        [](benchmark::State& state) { SortSubject(state, 0, tenMillion); })
+        [](benchmark::State& state) { SortSubject(state, "0", tenMillion); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
     benchmark::RegisterBenchmark("grid_sort_text_10m/baseline",
@@ -533,7 +582,7 @@ const bool bigFiguresRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
     benchmark::RegisterBenchmark("grid_sort_int_10m/subject",
-        [](benchmark::State& state) { SortSubject(state, 4, tenMillion); })
+        [](benchmark::State& state) { SortSubject(state, "4", tenMillion); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
     benchmark::RegisterBenchmark("grid_sort_int_10m/baseline",
@@ -572,6 +621,14 @@ BENCHMARK(SortIntSubject)
     ->Iterations(5);
 BENCHMARK(SortIntBaseline)
     ->Name("grid_sort_int_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortTwoKeysSubject)
+    ->Name("grid_sort_two_keys_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortTwoKeysBaseline)
+    ->Name("grid_sort_two_keys_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(SourceSubject)
