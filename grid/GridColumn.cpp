@@ -74,6 +74,12 @@ const tk::BindableProperty& GridColumn::SortableProperty = tk::BindableProperty:
     .DefaultValue = tk::Value(true),
 });
 
+const tk::BindableProperty& GridColumn::TextOrderProperty = tk::BindableProperty::Create({
+    .Name = "TextOrder",
+    .ReturnType = &tk::TypeOf<grid::TextOrder>(),
+    .DeclaringType = &GridColumn::StaticType(),
+});
+
 const tk::BindableProperty& GridColumn::HeaderTextStyleProperty = tk::BindableProperty::Create({
     .Name = "HeaderTextStyle",
     .ReturnType = &tk::Style::StaticType(),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "grid/TextOrder.h"
 #include "toolkit/BindableObject.h"
 #include "toolkit/Event.h"
 #include "toolkit/FormattedString.h"
@@ -32,6 +33,7 @@ public:
     static const tk::BindableProperty& CellVerticalAlignmentProperty;
     static const tk::BindableProperty& SortableProperty;
     static const tk::BindableProperty& HeaderTextStyleProperty;
+    static const tk::BindableProperty& TextOrderProperty;
 
     /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults, and a hidden
     /// SortRankLabel.
@@ -96,6 +98,16 @@ public:
     }
     /// Whether the rows may be ordered by this column (true unless set).
     bool Sortable() const { return GetValue(SortableProperty).As<bool>(); }
+    /// How this column's texts order the rows; unset (the default) follows the grid's
+    /// TextOrder. Read when the rows are ordered.
+    std::optional<grid::TextOrder> TextOrder() const
+    {
+        return GetValue(TextOrderProperty).As<std::optional<grid::TextOrder>>();
+    }
+    void SetTextOrder(std::optional<grid::TextOrder> order)
+    {
+        SetValue(TextOrderProperty, order ? tk::Value(*order) : tk::Value());
+    }
     void SetSortable(bool sortable) { SetValue(SortableProperty, tk::Value(sortable)); }
     /// Applied to HeaderLabel at once, and again whenever the header is rebuilt.
     std::shared_ptr<tk::Style> HeaderTextStyle() const

@@ -339,6 +339,14 @@ const tk::BindableProperty& RecordGrid::SortKeysProperty = tk::BindableProperty:
     .CoerceValue = &RecordGrid::CoerceSortKeys,
 });
 
+const tk::BindableProperty& RecordGrid::TextOrderProperty = tk::BindableProperty::Create({
+    .Name = "TextOrder",
+    .ReturnType = &tk::TypeOf<grid::TextOrder>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(grid::TextOrder::Ordinal),
+    .PropertyChanged = &RecordGrid::OnTextOrderChanged,
+});
+
 const tk::BindableProperty& RecordGrid::HeaderLabelStyleProperty = tk::BindableProperty::Create({
     .Name = "HeaderLabelStyle",
     .ReturnType = &tk::Style::StaticType(),
@@ -690,6 +698,16 @@ void RecordGrid::OnSortKeysChanged(
         first = std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order);
     }
     grid.StoreSortSettings(first, list);
+}
+
+void RecordGrid::OnTextOrderChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+{
+    // Ordered rows take the new text order at once; a sort that cannot apply leaves them.
+    auto& grid = Owner(bindable);
+    if (grid.rows_->IsOrdered()) {
+        grid.ApplySort(grid.CurrentKeys(), true);
+    }
 }
 
 void RecordGrid::StoreSortSettings(
@@ -1085,14 +1103,17 @@ RecordGrid::SortPlan RecordGrid::PlanSort(std::span<const SortKey> keys) const
         return plan;
     }
     for (const auto& key : keys) {
-        auto path = columns->At(static_cast<std::size_t>(key.ColumnIndex))->ValuePath();
+        auto column = columns->At(static_cast<std::size_t>(key.ColumnIndex));
+        auto path = column->ValuePath();
         if (!path) {
             plan.Refusal = "Column " + std::to_string(key.ColumnIndex)
                 + " has no ValuePath to sort the records by.";
             plan.Keys.clear();
             return plan;
         }
-        plan.Keys.push_back({ *path, key.Order == SortOrder::Descending });
+        auto textOrder = column->TextOrder().value_or(TextOrder());
+        plan.Keys.push_back(
+            { *path, key.Order == SortOrder::Descending, textOrder == grid::TextOrder::Culture });
     }
     plan.Result = SortPlan::Verdict::Order;
     return plan;

@@ -24,6 +24,7 @@
 #include "grid/SortKeyList.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
+#include "grid/TextOrder.h"
 #include "toolkit/Color.h"
 #include "toolkit/Command.h"
 #include "toolkit/ImageSource.h"
@@ -65,6 +66,7 @@ public:
     static const tk::BindableProperty& HeaderLinesVisibleProperty;
     static const tk::BindableProperty& SortStateProperty;
     static const tk::BindableProperty& SortKeysProperty;
+    static const tk::BindableProperty& TextOrderProperty;
     static const tk::BindableProperty& HeaderLabelStyleProperty;
     static const tk::BindableProperty& AscendingIconProperty;
     static const tk::BindableProperty& DescendingIconProperty;
@@ -252,6 +254,11 @@ public:
     /// tk::ArgumentError saying why, with nothing changed.
     void SetSortKeys(std::string_view text) { SetSortKeys(SortKeyList::Parse(text)); }
     void SetSortKeys(std::nullptr_t) { SetSortKeys(std::shared_ptr<SortKeyList>()); }
+    /// How text keys order the rows, for columns whose own TextOrder is unset: Ordinal (by
+    /// bytes, the default) or Culture (the locale's collation). Changing it orders the rows
+    /// again.
+    grid::TextOrder TextOrder() const { return GetValue(TextOrderProperty).As<grid::TextOrder>(); }
+    void SetTextOrder(grid::TextOrder order) { SetValue(TextOrderProperty, tk::Value(order)); }
     std::shared_ptr<tk::Style> HeaderLabelStyle() const
     {
         return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();
@@ -434,6 +441,8 @@ private:
     static bool ValidateSortKeys(tk::BindableObject& bindable, const tk::Value& value);
     static tk::Value CoerceSortKeys(tk::BindableObject& bindable, const tk::Value& value);
     static void OnSortKeysChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    static void OnTextOrderChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
     void ApplyIconStyle(const tk::Value& style, const tk::BindableProperty& icon);
     std::shared_ptr<tk::Style> HeaderStyle(const std::string& key) const;

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "grid/TextCollator.h"
 #include "grid/ValuePath.h"
 
 namespace grid {
@@ -85,6 +86,11 @@ template <class T> const T* FieldValue(const void* member, bool optional)
 struct KeyColumn {
     KeyKind Kind = KeyKind::General;
     int Sign = 1;
+    /// For collated text: the collator, and each position's sort key in SortKeys.
+    std::unique_ptr<TextCollator> Collator;
+    std::string SortKeys;
+    std::vector<std::uint64_t> SortKeyStart;
+    std::vector<std::uint32_t> SortKeyLength;
     /// Words by position (for every key but the first, whose words the sort entries hold).
     std::vector<std::uint64_t> Words;
     /// Keys read through the boxed path, by position (empty when read in place).
@@ -92,21 +98,47 @@ struct KeyColumn {
     /// The member read in place, for the full compare of texts with equal prefixes.
     const tk::TypeInfo* RecordType = nullptr;
     const tk::Value* Items = nullptr;
+    std::size_t Count = 0;
     const void* (*Field)(const void*) = nullptr;
     bool FieldIsOptional = false;
 
+    /// The text at a position, or its sort key when collated; nothing when it holds none.
     std::optional<std::string_view> TextAt(std::uint32_t position) const
     {
+        std::optional<std::string_view> text;
         if (Field == nullptr) {
             const tk::Value& key = Boxed[position];
-            return key.IsEmpty() ? std::nullopt : std::optional(std::string_view(key.AsString()));
+            if (!key.IsEmpty()) {
+                text = key.AsString();
+            }
+        } else if (const tk::Value& record = Items[position]; !record.IsEmpty()) {
+            if (const auto* member
+                = FieldValue<std::string>(Field(record.Instance()), FieldIsOptional)) {
+                text = *member;
+            }
         }
-        const tk::Value& record = Items[position];
-        if (record.IsEmpty()) {
-            return std::nullopt;
+        if (text && Collator) {
+            text = std::string_view(SortKeys).substr(
+                SortKeyStart[position], SortKeyLength[position]);
         }
-        const auto* text = FieldValue<std::string>(Field(record.Instance()), FieldIsOptional);
-        return text != nullptr ? std::optional(std::string_view(*text)) : std::nullopt;
+        return text;
+    }
+
+    /// The word of the text at a position: its prefix, or its sort key's when collated.
+    std::uint64_t TextWord(std::uint32_t position, std::string_view text)
+    {
+        if (!Collator) {
+            return TextPrefix(text);
+        }
+        if (SortKeyStart.empty()) {
+            SortKeyStart.resize(Boxed.empty() ? Count : Boxed.size());
+            SortKeyLength.resize(SortKeyStart.size());
+        }
+        std::size_t start = SortKeys.size();
+        Collator->AppendSortKey(text, SortKeys);
+        SortKeyStart[position] = start;
+        SortKeyLength[position] = static_cast<std::uint32_t>(SortKeys.size() - start);
+        return TextPrefix(std::string_view(SortKeys).substr(start));
     }
 };
 
@@ -142,6 +174,7 @@ bool PrepareInPlace(const tk::List& records, std::string_view path, KeyColumn& c
     }
     column.RecordType = type;
     column.Items = items.data();
+    column.Count = items.size();
     column.Field = property->Field;
     column.FieldIsOptional = property->FieldIsOptional;
     return true;
@@ -149,8 +182,7 @@ bool PrepareInPlace(const tk::List& records, std::string_view path, KeyColumn& c
 
 /// Calls store(position, word) for every record in position order, reading in place as
 /// PrepareInPlace set up; false when a record of another type stops it.
-template <class Store>
-bool StoreInPlace(const tk::List& records, const KeyColumn& column, Store& store)
+template <class Store> bool StoreInPlace(const tk::List& records, KeyColumn& column, Store& store)
 {
     const auto& items = records.Items();
     auto field = column.Field;
@@ -166,7 +198,7 @@ bool StoreInPlace(const tk::List& records, const KeyColumn& column, Store& store
                     return false;
                 }
                 if (const T* value = FieldValue<T>(field(record.Instance()), optional)) {
-                    key = word(*value);
+                    key = word(static_cast<std::uint32_t>(position), *value);
                 }
             }
             store(static_cast<std::uint32_t>(position), key);
@@ -176,11 +208,15 @@ bool StoreInPlace(const tk::List& records, const KeyColumn& column, Store& store
     switch (column.Kind) {
     case KeyKind::Text:
         return readAll.template operator()<std::string>(
-            [](const std::string& text) { return TextPrefix(text); });
+            [&column](std::uint32_t position, const std::string& text) {
+                return column.TextWord(position, text);
+            });
     case KeyKind::Integer:
-        return readAll.template operator()<std::int32_t>(&IntegerWord);
+        return readAll.template operator()<std::int32_t>(
+            [](std::uint32_t, std::int32_t value) { return IntegerWord(value); });
     case KeyKind::Real:
-        return readAll.template operator()<double>(&RealKey);
+        return readAll.template operator()<double>(
+            [](std::uint32_t, double value) { return RealKey(value); });
     case KeyKind::General:
         break;
     }
@@ -230,7 +266,7 @@ void PrepareBoxed(const tk::List& records, std::string_view path, KeyColumn& col
     column.Kind = allText ? KeyKind::Text : (anyReal ? KeyKind::Real : KeyKind::Integer);
 }
 
-template <class Store> void StoreBoxed(const KeyColumn& column, Store& store)
+template <class Store> void StoreBoxed(KeyColumn& column, Store& store)
 {
     for (std::size_t position = 0; position < column.Boxed.size(); ++position) {
         const tk::Value& key = column.Boxed[position];
@@ -238,7 +274,7 @@ template <class Store> void StoreBoxed(const KeyColumn& column, Store& store)
         if (key.IsEmpty()) {
             word = 0;
         } else if (column.Kind == KeyKind::Text) {
-            word = TextPrefix(key.AsString());
+            word = column.TextWord(static_cast<std::uint32_t>(position), key.AsString());
         } else if (column.Kind == KeyKind::Integer) {
             word = IntegerWord(key.As<std::int32_t>());
         } else {
@@ -253,6 +289,9 @@ template <class Store> void StoreBoxed(const KeyColumn& column, Store& store)
 void Prepare(const tk::List& records, const RecordSorter::Key& key, KeyColumn& column)
 {
     column.Sign = key.Descending ? -1 : 1;
+    if (key.Collated && !column.Collator) {
+        column.Collator = std::make_unique<TextCollator>();
+    }
     if (!PrepareInPlace(records, key.Path, column)) {
         PrepareBoxed(records, key.Path, column);
     }
@@ -269,6 +308,9 @@ void StoreWords(
         if (StoreInPlace(records, column, store)) {
             return;
         }
+        column.SortKeys.clear();
+        column.SortKeyStart.clear();
+        column.SortKeyLength.clear();
         PrepareBoxed(records, key.Path, column);
     }
     if (column.Kind != KeyKind::General) {
@@ -604,7 +646,19 @@ RecordSorter::Comparer::Comparer(std::span<const Key> keys)
     for (const auto& key : keys) {
         paths_.emplace_back(key.Path);
         signs_.push_back(key.Descending ? -1 : 1);
+        collated_.push_back(key.Collated);
+        if (key.Collated && !collator_) {
+            collator_ = std::make_unique<TextCollator>();
+        }
     }
+}
+
+int RecordSorter::Comparer::CompareKey(std::size_t k, const tk::Value& a, const tk::Value& b) const
+{
+    if (collated_[k] && a.Is<std::string>() && b.Is<std::string>()) {
+        return collator_->Compare(a.AsString(), b.AsString());
+    }
+    return tk::Value::Compare(a, b);
 }
 
 RecordSorter::Comparer::~Comparer() = default;
@@ -622,7 +676,7 @@ std::vector<tk::Value> RecordSorter::Comparer::Read(const tk::Value& record) con
 int RecordSorter::Comparer::operator()(const std::vector<tk::Value>& a, const tk::Value& b) const
 {
     for (std::size_t k = 0; k < paths_.size(); ++k) {
-        if (int compared = tk::Value::Compare(a[k], ReadKey(paths_[k], b))) {
+        if (int compared = CompareKey(k, a[k], ReadKey(paths_[k], b))) {
             return signs_[k] * compared;
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace grid {
 
+class TextCollator;
 class ValuePath;
 
 class RecordSorter {
@@ -25,6 +27,9 @@ public:
     struct Key {
         std::string Path;
         bool Descending = false;
+        /// Texts in the current locale's collation (ICU sort keys made once per sort)
+        /// instead of by their bytes.
+        bool Collated = false;
         bool operator==(const Key&) const = default;
     };
 
@@ -46,8 +51,12 @@ public:
         int operator()(const std::vector<tk::Value>& a, const tk::Value& b) const;
 
     private:
+        int CompareKey(std::size_t k, const tk::Value& a, const tk::Value& b) const;
+
         std::vector<ValuePath> paths_;
         std::vector<int> signs_;
+        std::vector<bool> collated_;
+        std::unique_ptr<TextCollator> collator_;
     };
 
     /// The positions of `records` ordered by `keys` (at least one). `previous` is the order

@@ -13,6 +13,7 @@
 
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
+#include "grid/TextCollator.h"
 #include "toolkit/views/StackLayout.h"
 
 using namespace gridtest;
@@ -209,6 +210,60 @@ TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
             EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, keys), expected) << what;
         }
     }
+}
+
+TEST(RecordSorter, CollatedTextOrdersAsTheLocalesComparison)
+{
+    // Accented, cased and mixed-script texts sharing prefixes, read in place and through the
+    // boxed path; the reference is ICU's own comparison of the texts, not their sort keys.
+    std::mt19937 random(11);
+    const std::vector<std::string> pieces = { "e", "\xC3\xA9", "E", "\xC3\x89", "clair", "zoe",
+        "Zoe", "a", "\xC3\xA6", "ss", "\xC3\x9F", "\xCE\xB1", "-", " ", "1", "10", "2" };
+    constexpr std::size_t count = 2000;
+    auto records = std::make_shared<tk::List>();
+    auto boxed = std::make_shared<tk::List>();
+    std::vector<tk::Value> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text;
+        for (std::size_t n = random() % 4; n > 0; --n) {
+            text += pieces[random() % pieces.size()];
+        }
+        std::optional<std::string> key;
+        if (random() % 20 != 0) {
+            key = text;
+        }
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { key, 0, 0 })));
+        boxed->Add(key ? tk::Value(std::make_shared<CountedRecord>(*key)) : tk::Value());
+        texts.push_back(key ? tk::Value(*key) : tk::Value());
+    }
+    grid::TextCollator collator;
+    for (bool descending : { false, true }) {
+        std::vector<std::uint32_t> expected(count);
+        std::iota(expected.begin(), expected.end(), 0U);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const tk::Value& x = texts[descending ? b : a];
+            const tk::Value& y = texts[descending ? a : b];
+            if (x.IsEmpty() || y.IsEmpty()) {
+                return x.IsEmpty() && !y.IsEmpty();
+            }
+            return collator.Compare(x.AsString(), y.AsString()) < 0;
+        });
+        grid::RecordSorter::Key inPlace { "Text", descending, true };
+        EXPECT_EQ(grid::RecordSorter::Sort(*records, {}, std::span(&inPlace, 1)), expected)
+            << "in place" << (descending ? ", descending" : "");
+        grid::RecordSorter::Key throughPath { "Key", descending, true };
+        EXPECT_EQ(grid::RecordSorter::Sort(*boxed, {}, std::span(&throughPath, 1)), expected)
+            << "boxed" << (descending ? ", descending" : "");
+    }
+    // The point of it: an accented capital sorts beside its plain letter, not after "z".
+    EXPECT_LT(collator.Compare("\xC3\x89"
+                               "clair",
+                  "zoe"),
+        0);
+    EXPECT_LT(collator.Compare("eclair",
+                  "\xC3\x89"
+                  "clair"),
+        0);
 }
 
 TEST_F(RecordGridDataPath, Issue9_TwoGridsKeepTheirOwnRowsAndCellPools)

@@ -524,3 +524,48 @@ TEST_F(RecordGridSorting, LiveChangesWhileSortedByTwoKeysLandWhereAFullSortPutsT
     grid->ReloadRecords();
     EXPECT_EQ(Names(*grid), expected()) << "after a full sort";
 }
+
+TEST_F(RecordGridSorting, CultureTextOrderFromTheGridOrAColumnAlsoPlacesLiveChanges)
+{
+    using People = tk::ObservableList<Person>;
+    auto person = [](const char* name) { return Person { name, 0, {}, {} }; };
+    auto people = std::make_shared<People>(std::vector { person("zoe"),
+        person("\xC3\x89"
+               "clair"),
+        person("eclair"), person("apple") });
+    grid->SetRecords(people);
+    grid->SortBy(0, SortOrder::Ascending);
+    EXPECT_EQ(Names(*grid),
+        (Names_ { "apple", "eclair", "zoe",
+            "\xC3\x89"
+            "clair" }));
+    grid->SetTextOrder(grid::TextOrder::Culture);
+    EXPECT_EQ(Names(*grid),
+        (Names_ { "apple", "eclair",
+            "\xC3\x89"
+            "clair",
+            "zoe" }));
+    people->Add(person("\xC3\xA9"
+                       "b\xC3\xA8"
+                       "ne"));
+    people->Add(person("Zulu"));
+    EXPECT_EQ(Names(*grid),
+        (Names_ { "apple",
+            "\xC3\xA9"
+            "b\xC3\xA8"
+            "ne",
+            "eclair",
+            "\xC3\x89"
+            "clair",
+            "zoe", "Zulu" }));
+    // A column's own order wins over the grid's.
+    grid->Columns()->At(0)->SetTextOrder(grid::TextOrder::Ordinal);
+    grid->ReloadRecords();
+    EXPECT_EQ(Names(*grid),
+        (Names_ { "Zulu", "apple", "eclair", "zoe",
+            "\xC3\x89"
+            "clair",
+            "\xC3\xA9"
+            "b\xC3\xA8"
+            "ne" }));
+}
