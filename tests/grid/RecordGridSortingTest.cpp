@@ -341,6 +341,11 @@ TEST_F(RecordGridSorting, Issue20_NanKeysGoAfterEveryNumberInTheSortThePlacement
 
 TEST_F(RecordGridSorting, SortKeysOrderByEachKeyInTurnAndSortStateFollowsTheFirst)
 {
+    // snippet begin: sort-keys
+    grid->SetSortKeys("-2,0"); // column 2 descending, then column 0
+    EXPECT_EQ(*grid->SortState(), SortSpec(2, SortOrder::Descending));
+    EXPECT_EQ(grid->SortKeys()->ToText(), "-2,0");
+    // snippet end: sort-keys
     // Cid 30 Oslo, Ann 25 Bergen, Bob 30 Aarhus, Dan 25 Oslo.
     const struct {
         const char* Text;
