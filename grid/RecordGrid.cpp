@@ -455,7 +455,7 @@ void RecordGrid::OnTextOrderChanged()
 }
 
 void RecordGrid::StoreSortSettings(
-    std::shared_ptr<SortSpec> spec, std::shared_ptr<SortKeyList> keys)
+    const std::shared_ptr<SortSpec>& spec, const std::shared_ptr<SortKeyList>& keys)
 {
     storingSortState_ = true;
     try {

@@ -335,7 +335,8 @@ private:
     std::vector<SortKey> CurrentKeys() const;
     /// Stores `spec` as SortState and `keys` as SortKeys without ordering again: the order they
     /// name is shown already.
-    void StoreSortSettings(std::shared_ptr<SortSpec> spec, std::shared_ptr<SortKeyList> keys);
+    void StoreSortSettings(
+        const std::shared_ptr<SortSpec>& spec, const std::shared_ptr<SortKeyList>& keys);
     /// The keys of the sort that orders the rows now, when one does.
     std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);

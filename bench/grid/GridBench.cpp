@@ -1,7 +1,8 @@
-// The grid at a million rows: ordering (against hand-written radix sorts of the same keys),
-// showing a new record source, restyling, adding to a sorted collection and scrolling (against
-// the same step at a thousand rows), and the grid's own memory per record, kept and at its peak
-// during a sort. With RATIOS_BIG=1 the sorts and the peak are measured at ten million too.
+// The grid at a million rows: ordering (against hand-written radix sorts of the same keys, and
+// against ICU sort keys sorted by hand for the culture order), showing a new record source,
+// restyling, adding to a sorted collection and scrolling (against the same step at a thousand
+// rows), and the grid's own memory per record, kept and at its peak during a sort. With
+// RATIOS_BIG=1 the sorts and the peak are measured at ten million too.
 //
 // The program replaces the global allocation functions with counting ones (live heap bytes and
 // their peak), which the memory figures read; the other figures pay the same small cost on
@@ -15,12 +16,16 @@
 #include <malloc.h>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 #include "bench/grid/PalettedGrid.h"
 #include "bench/grid/Shipments.h"
@@ -125,11 +130,13 @@ const bench::Shipments& ShipmentsOf(std::size_t count)
     return tenMillion;
 }
 
-/// Sorts the unsorted grid of `count` records by the keys `keys` names ("4": column 4) and
-/// lays out the first sorted page.
-void SortSubject(benchmark::State& state, const char* keys, std::size_t count)
+/// Sorts the unsorted grid of `count` records by the keys `keys` names ("4": column 4), texts
+/// in `textOrder`, and lays out the first sorted page.
+void SortSubject(benchmark::State& state, const char* keys, std::size_t count,
+    grid::TextOrder textOrder = grid::TextOrder::Ordinal)
 {
     auto grid = MakeGrid();
+    grid->SetTextOrder(textOrder);
     auto source = ListOf(ShipmentsOf(count), count);
     auto empty = std::make_shared<tk::List>();
     grid->SetRecordSource(tk::Value(source));
@@ -343,6 +350,58 @@ void SortIntBaseline(benchmark::State& state)
 {
     for (auto _ : state) {
         benchmark::DoNotOptimize(IntLimit(MillionShipments(), million).data());
+    }
+}
+
+/// The limit for culture order: ICU sort keys of the names, made once into one buffer, and a
+/// stable sort of the positions by them.
+std::vector<std::uint32_t> CollateLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // As the grid: the root collation in the C and POSIX locales.
+    std::string_view locale = uloc_getDefault();
+    UCollator* collator
+        = ucol_open(locale.starts_with("en_US_POSIX") ? "" : locale.data(), &status);
+    std::string keys;
+    std::vector<std::pair<std::size_t, std::size_t>> spans(count);
+    std::u16string utf16;
+    std::string key(64, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = shipments[i]->Name;
+        utf16.resize(name.size() + 1);
+        std::int32_t length = 0;
+        u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length,
+            name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr, &status);
+        auto* source = reinterpret_cast<const UChar*>(utf16.data());
+        std::int32_t needed = ucol_getSortKey(collator, source, length,
+            reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
+        if (needed > static_cast<std::int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(needed));
+            needed = ucol_getSortKey(
+                collator, source, length, reinterpret_cast<std::uint8_t*>(key.data()), needed);
+        }
+        spans[i] = { keys.size(), static_cast<std::size_t>(needed) };
+        keys.append(key.data(), static_cast<std::size_t>(needed));
+    }
+    ucol_close(collator);
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::string_view(keys).substr(spans[a].first, spans[a].second)
+            < std::string_view(keys).substr(spans[b].first, spans[b].second);
+    });
+    return order;
+}
+
+void CollateSubject(benchmark::State& state)
+{
+    SortSubject(state, "0", million, grid::TextOrder::Culture);
+}
+
+void CollateBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CollateLimit(MillionShipments(), million).data());
     }
 }
 
@@ -631,6 +690,14 @@ BENCHMARK(SortTwoKeysBaseline)
     ->Name("grid_sort_two_keys_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(CollateSubject)
+    ->Name("grid_collate_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(CollateBaseline)
+    ->Name("grid_collate_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(SourceSubject)
     ->Name("grid_source_1m/subject")
     ->Unit(benchmark::kMillisecond)
