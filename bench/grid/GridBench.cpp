@@ -1,8 +1,8 @@
 // The grid at a million rows: ordering (against hand-written radix sorts of the same keys, and
 // against ICU sort keys sorted by hand for the culture order), showing a new record source,
-// restyling, adding to a sorted collection and scrolling (against the same step at a thousand
-// rows), and the grid's own memory per record, kept and at its peak during a sort. With
-// RATIOS_BIG=1 the sorts and the peak are measured at ten million too.
+// restyling and scrolling (against the same step at a thousand rows), and the grid's own memory
+// per record, kept and at its peak during a sort. With RATIOS_BIG=1 the sorts and the peak are
+// measured at ten million too. Live changes are measured in LiveBench.cpp.
 //
 // The program replaces the global allocation functions with counting ones (live heap bytes and
 // their peak), which the memory figures read; the other figures pay the same small cost on
@@ -32,7 +32,6 @@
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
 #include "grid/SortKeyList.h"
-#include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 namespace grid {
@@ -93,7 +92,6 @@ namespace {
 
 using bench::ListOf;
 using bench::MillionShipments;
-using bench::Shipment;
 
 constexpr std::size_t million = 1'000'000;
 constexpr double windowWidth = 600;
@@ -492,43 +490,6 @@ void RestyleBaseline(benchmark::State& state)
     RestyleSteps(state, 1000);
 }
 
-// [SECTION] grid_insert_sorted_1m: one record added to a sorted, followed collection at 1M vs
-// at 1k
-
-void InsertSteps(benchmark::State& state, std::size_t count)
-{
-    auto grid = MakeGrid();
-    auto source = std::make_shared<tk::ObservableCollection>();
-    source->Reserve(count + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        source->Add(tk::Value(MillionShipments()[i]));
-    }
-    grid->SetRecordSource(tk::Value(source));
-    grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
-    LayOut(*grid);
-    // A name in the middle of the order, so the new row lands among the others.
-    tk::Value added(std::make_shared<Shipment>(Shipment { "mmmmmmm", -1, "Added", 1, 1 }));
-    for (auto _ : state) {
-        source->Add(added);
-        LayOut(*grid);
-        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
-        state.PauseTiming();
-        source->RemoveAt(source->Count() - 1);
-        state.ResumeTiming();
-    }
-}
-
-void InsertSubject(benchmark::State& state)
-{
-    InsertSteps(state, million);
-    state.counters["target"] = 2.0;
-}
-
-void InsertBaseline(benchmark::State& state)
-{
-    InsertSteps(state, 1000);
-}
-
 // [SECTION] grid_scroll_1m: one page of the million-row grid vs a thousand-row grid
 
 void ScrollPages(benchmark::State& state, std::size_t count, std::size_t firstRow)
@@ -708,8 +669,6 @@ BENCHMARK(SourceBaseline)
     ->Iterations(10);
 BENCHMARK(RestyleSubject)->Name("grid_restyle_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RestyleBaseline)->Name("grid_restyle_1m/baseline")->Unit(benchmark::kMicrosecond);
-BENCHMARK(InsertSubject)->Name("grid_insert_sorted_1m/subject")->Unit(benchmark::kMicrosecond);
-BENCHMARK(InsertBaseline)->Name("grid_insert_sorted_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollSubject)->Name("grid_scroll_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollBaseline)->Name("grid_scroll_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BytesSubject)
