@@ -312,8 +312,8 @@ std::vector<std::uint32_t> TextThenIntLimit(const bench::Shipments& shipments, s
             run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
         if (end - run > 1) {
             std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
-                const Shipment& first = *shipments[a.Position];
-                const Shipment& second = *shipments[b.Position];
+                const bench::Shipment& first = *shipments[a.Position];
+                const bench::Shipment& second = *shipments[b.Position];
                 int names = first.Name.compare(second.Name);
                 return names != 0 ? names < 0 : first.Code < second.Code;
             });
