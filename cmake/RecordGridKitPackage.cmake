@@ -36,8 +36,8 @@ set(rgk_internal_headers
   toolkit/markup/DocumentBuilder.h toolkit/markup/MarkupExtension.h
   toolkit/markup/MarkupRegistry.h toolkit/markup/MarkupTypes.h
   toolkit/views/TextMetrics.h toolkit/views/ViewTypes.h
-  grid/GridRowCell.h grid/RecordPositionIndex.h grid/RecordRows.h grid/RecordSorter.h
-  grid/RowOrder.h grid/RowTemplateChooser.h grid/SortSpecParser.h grid/ValuePath.h
+  grid/GridRowCell.h grid/RecordPositionIndex.h grid/RecordRows.h
+  grid/RowTemplateChooser.h grid/SortSpecParser.h grid/ValuePath.h
   grid/ValuePathReader.h)
 # Of the Qt platform, what a program starts it with and what those headers need.
 set(rgk_public_qt_headers

@@ -5,7 +5,9 @@ namespace grid {
 GridColumn::GridColumn()
     : headerLabel_(std::make_shared<tk::Label>())
     , sortIndicator_(std::make_shared<tk::Image>())
+    , sortRankLabel_(std::make_shared<tk::Label>())
 {
+    sortRankLabel_->SetIsVisible(false);
 }
 
 void GridColumn::RaiseWidthChanged()

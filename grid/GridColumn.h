@@ -1,12 +1,13 @@
 // GridColumn: one column of a RecordGrid: its width, header texts and style, the value path its
 // cells show, their text format, template and alignment, and whether rows may be ordered by it.
-// It owns the two views its header cell shows: HeaderLabel and SortIndicator.
+// It owns the views its header cell shows: HeaderLabel, SortIndicator and SortRankLabel.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "grid/TextOrder.h"
 #include "toolkit/BindableObject.h"
 #include "toolkit/Event.h"
 #include "toolkit/FormattedString.h"
@@ -36,7 +37,8 @@ class GridColumn : public tk::BindableObject {
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
 
 public:
-    /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults.
+    /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults, and a hidden
+    /// SortRankLabel.
     GridColumn();
 
     /// One star share unless set; header and rows copy it into their column definitions.
@@ -57,6 +59,9 @@ public:
     TK_PROPERTY(tk::LayoutOptions, CellVerticalAlignment, tk::LayoutOptions::Center);
     /// Whether the rows may be ordered by this column (true unless set).
     TK_PROPERTY(bool, Sortable, true);
+    /// How this column's texts order the rows; unset (the default) follows the grid's
+    /// TextOrder. Read when the rows are ordered.
+    TK_PROPERTY(std::optional<grid::TextOrder>, TextOrder);
     /// Applied to HeaderLabel at once, and again whenever the header is rebuilt.
     TK_PROPERTY(std::shared_ptr<tk::Style>, HeaderTextStyle,
         tk::OnChanged<&GridColumn::OnHeaderTextStyleChanged>);
@@ -67,6 +72,9 @@ public:
     /// The order indicator beside the title; the grid sets its style and image.
     const std::shared_ptr<tk::Image>& SortIndicator() const { return sortIndicator_; }
     void SetSortIndicator(std::shared_ptr<tk::Image> image) { sortIndicator_ = std::move(image); }
+    /// The column's rank among the keys beside the indicator ("2": the second key), shown
+    /// while several columns order the rows.
+    const std::shared_ptr<tk::Label>& SortRankLabel() const { return sortRankLabel_; }
 
     /// Raised with this column when Width changes.
     tk::Event<tk::EventArgs> WidthChanged;
@@ -75,6 +83,7 @@ public:
 private:
     std::shared_ptr<tk::Label> headerLabel_;
     std::shared_ptr<tk::Image> sortIndicator_;
+    std::shared_ptr<tk::Label> sortRankLabel_;
 };
 
 } // namespace grid

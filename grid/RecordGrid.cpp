@@ -29,6 +29,7 @@
 #include "toolkit/Binding.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/GestureRecognizer.h"
+#include "toolkit/IPlatform.h"
 #include "toolkit/IValueConverter.h"
 #include "toolkit/NameScope.h"
 #include "toolkit/ResourceDictionary.h"
@@ -328,37 +329,39 @@ bool RecordGrid::ValidateSortState(tk::BindableObject& bindable, const tk::Value
     return columns->At(static_cast<std::size_t>(spec->ColumnIndex()))->Sortable();
 }
 
+void RecordGrid::PrepareOrder(std::span<const SortKey> keys, const tk::Value& stored)
+{
+    pendingValue_.reset();
+    pendingOrder_.clear();
+    if (keys.empty() || storingSortState_) {
+        return;
+    }
+    auto plan = PlanSort(keys);
+    if (plan.Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(plan.Refusal);
+    }
+    // Order now, so that keys which do not compare refuse the value before it is stored.
+    if (plan.Result == SortPlan::Verdict::Order) {
+        pendingOrder_ = OrderBy(plan, rows_->Order().ToVector());
+        pendingValue_ = stored.AsObject();
+    }
+}
+
 tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Value& value)
 {
     // Refuse, before it is stored, a spec that ordering would reject, so that a failed
     // assignment leaves SortState as it was, like the records and the indicators.
     auto& grid = Owner(bindable);
     auto spec = value.As<std::shared_ptr<SortSpec>>();
-    auto columns = grid.Columns();
-    grid.pendingSpec_.reset();
-    grid.pendingOrder_.clear();
-    if (!spec || grid.storingSortState_ || !grid.rows_->Records() || !columns
-        || spec->ColumnIndex() < 0
-        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
-        return value;
+    std::vector<SortKey> keys;
+    if (spec) {
+        keys.push_back({ spec->ColumnIndex(), spec->Order() });
     }
-    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
-    if (!column->Sortable()) {
-        return value;
-    }
-    if (!grid.SortingEnabled()) {
-        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
-    }
-    if (!column->ValuePath()) {
-        throw tk::InvalidOperationError("Column " + std::to_string(spec->ColumnIndex())
-            + " has no ValuePath to sort the records by.");
-    }
-    // Order now, so that keys which do not compare refuse the spec before it is stored.
     if (!value.SameObject(grid.GetValue(SortStateProperty))) {
-        if (auto order = grid.OrderFor(*spec, grid.rows_->Order().ToVector(), false)) {
-            grid.pendingSpec_ = spec;
-            grid.pendingOrder_ = std::move(*order);
-        }
+        grid.PrepareOrder(keys, value);
+    } else if (!keys.empty() && !grid.storingSortState_
+        && grid.PlanSort(keys).Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(grid.PlanSort(keys).Refusal);
     }
     return value;
 }
@@ -372,16 +375,108 @@ void RecordGrid::OnSortStateChanged(
     }
     // Clearing the sort leaves the rows in their current order.
     auto spec = newValue.As<std::shared_ptr<SortSpec>>();
-    if (!spec) {
+    std::vector<SortKey> keys;
+    if (spec) {
+        keys.push_back({ spec->ColumnIndex(), spec->Order() });
+        if (grid.pendingValue_ == spec) {
+            grid.pendingValue_.reset();
+            bool tiesBySource = !grid.rows_->IsOrdered();
+            grid.ShowOrder(keys, std::exchange(grid.pendingOrder_, {}), tiesBySource);
+        } else {
+            grid.ApplySort(keys, false);
+        }
+    }
+    grid.StoreSortSettings(spec, std::make_shared<SortKeyList>(std::move(keys)));
+}
+
+bool RecordGrid::ValidateSortKeys(tk::BindableObject& bindable, const tk::Value& value)
+{
+    if (value.IsEmpty()) {
+        return true;
+    }
+    const auto& keys = value.As<std::shared_ptr<SortKeyList>>()->Keys();
+    auto columns = Owner(bindable).Columns();
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        auto column = keys[k].ColumnIndex;
+        for (std::size_t earlier = 0; earlier < k; ++earlier) {
+            if (keys[earlier].ColumnIndex == column) {
+                return false;
+            }
+        }
+        // As SortState: positions are checked against columns once there are any.
+        if (columns && columns->Count() > 0
+            && (column < 0 || static_cast<std::size_t>(column) >= columns->Count()
+                || !columns->At(static_cast<std::size_t>(column))->Sortable())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+tk::Value RecordGrid::CoerceSortKeys(tk::BindableObject& bindable, const tk::Value& value)
+{
+    auto& grid = Owner(bindable);
+    if (!value.SameObject(grid.GetValue(SortKeysProperty))) {
+        auto keys = value.As<std::shared_ptr<SortKeyList>>();
+        grid.PrepareOrder(keys ? keys->Keys() : std::vector<SortKey> {}, value);
+    }
+    return value;
+}
+
+void RecordGrid::OnSortKeysChanged(
+    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    if (oldValue.SameObject(newValue) || grid.storingSortState_) {
         return;
     }
-    if (grid.pendingSpec_ == spec) {
-        grid.pendingSpec_.reset();
-        bool tiesBySource = !grid.rows_->IsOrdered();
-        grid.ShowOrder(*spec, std::exchange(grid.pendingOrder_, {}), tiesBySource);
-        return;
+    // No keys leave the rows in their current order, as clearing SortState does.
+    auto list = newValue.As<std::shared_ptr<SortKeyList>>();
+    std::shared_ptr<SortSpec> first;
+    if (list && !list->Empty()) {
+        const auto& keys = list->Keys();
+        if (grid.pendingValue_ == list) {
+            grid.pendingValue_.reset();
+            bool tiesBySource = !grid.rows_->IsOrdered();
+            grid.ShowOrder(keys, std::exchange(grid.pendingOrder_, {}), tiesBySource);
+        } else {
+            grid.ApplySort(keys, false);
+        }
+        first = std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order);
     }
-    grid.SortRecords(spec);
+    grid.StoreSortSettings(first, list);
+}
+
+void RecordGrid::OnTextOrderChanged()
+{
+    // Ordered rows take the new text order at once; a sort that cannot apply leaves them.
+    if (rows_->IsOrdered()) {
+        ApplySort(CurrentKeys(), true);
+    }
+}
+
+void RecordGrid::StoreSortSettings(
+    const std::shared_ptr<SortSpec>& spec, const std::shared_ptr<SortKeyList>& keys)
+{
+    storingSortState_ = true;
+    try {
+        if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
+            SetSortState(spec);
+        }
+        if (!GetValue(SortKeysProperty).SameObject(tk::Value(keys))) {
+            SetSortKeys(keys);
+        }
+    } catch (...) {
+        storingSortState_ = false;
+        throw;
+    }
+    storingSortState_ = false;
+}
+
+std::vector<SortKey> RecordGrid::CurrentKeys() const
+{
+    auto keys = SortKeys();
+    return keys ? keys->Keys() : std::vector<SortKey> {};
 }
 
 void RecordGrid::OnAscendingIconStyleChanged(const std::shared_ptr<tk::Style>& style)
@@ -645,6 +740,17 @@ std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
         indicator->SetStyle(HeaderStyle(SortIconStyleKey));
         cell->Children().Add(tk::Value(indicator));
         tk::Grid::SetColumn(*indicator, 1);
+        // The rank of a key among several, after the arrow; hidden (and so no wider than
+        // nothing) while at most one column orders the rows.
+        cell->ColumnDefinitions()->Add(
+            tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Auto())));
+        const auto& rank = column.SortRankLabel();
+        rank->SetFontSize(9);
+        rank->SetVerticalOptions(tk::LayoutOptions::Center);
+        rank->SetMargin(tk::Thickness(0, 0, 4, 0));
+        rank->SetIsVisible(false);
+        cell->Children().Add(tk::Value(rank));
+        tk::Grid::SetColumn(*rank, 2);
         auto tap = std::make_shared<tk::TapGestureRecognizer>();
         tap->Tapped.Add(
             [this, columnRef = tk::ObjectRef(column)](tk::Object&, const tk::EventArgs&) {
@@ -662,23 +768,41 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
 {
     auto columns = Columns();
     std::int32_t position = columns ? columns->IndexOf(column) : -1;
-    if (position < 0) {
+    if (position < 0 || !column.Sortable()) {
         return;
     }
-    auto current = sortOrders_.find(position);
-    bool ascending = current != sortOrders_.end() && current->second == SortOrder::Ascending;
-    SortOrder order = ascending ? SortOrder::Descending : SortOrder::Ascending;
-    if (!column.Sortable()) {
-        return;
+    bool adding = tk::Platform::HasCurrent()
+        && tk::HasModifier(tk::Platform::Current().HeldModifiers(), tk::KeyModifiers::Shift);
+    auto flipped = [](SortOrder order) {
+        return order == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    };
+    std::vector<SortKey> keys;
+    if (adding) {
+        keys = CurrentKeys();
+        auto key = std::find_if(keys.begin(), keys.end(),
+            [position](const SortKey& k) { return k.ColumnIndex == position; });
+        if (key != keys.end()) {
+            key->Order = flipped(key->Order);
+        } else {
+            keys.push_back({ position, SortOrder::Ascending });
+        }
+    } else {
+        auto current = sortOrders_.find(position);
+        keys.push_back({ position,
+            flipped(current != sortOrders_.end() ? current->second : SortOrder::None) });
     }
     // A tap is user input with no caller to report to: one that ordering would refuse
     // (sorting switched off after the header was built, a column without a value path) is
     // ignored rather than thrown into the platform's event loop.
-    if (!SortingEnabled() || !column.ValuePath()) {
+    if (PlanSort(keys).Result == SortPlan::Verdict::Refuse) {
         return;
     }
     try {
-        SetSortState(std::make_shared<SortSpec>(position, order));
+        if (adding) {
+            SetSortKeys(std::make_shared<SortKeyList>(std::move(keys)));
+        } else {
+            SetSortState(std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order));
+        }
     } catch (const tk::ArgumentError&) {
         // Keys that do not compare: the sort is refused and nothing changed.
     }
@@ -688,39 +812,73 @@ void RecordGrid::OnHeaderTapped(GridColumn& column)
 
 bool RecordGrid::SortRecords(const std::shared_ptr<SortSpec>& spec)
 {
-    return ApplySort(spec, false);
+    if (!spec) {
+        return false;
+    }
+    SortKey key { spec->ColumnIndex(), spec->Order() };
+    if (!ApplySort(std::span(&key, 1), false)) {
+        return false;
+    }
+    StoreSortSettings(spec, std::make_shared<SortKeyList>(std::initializer_list<SortKey> { key }));
+    return true;
+}
+
+RecordGrid::SortPlan RecordGrid::PlanSort(std::span<const SortKey> keys) const
+{
+    // Stops early, in this order: no records or keys, a key on no column or on a column that is
+    // not sortable; then refused: sorting disabled, a key on a column without a value path.
+    SortPlan plan;
+    auto columns = Columns();
+    if (!rows_->Records() || !columns || keys.empty()) {
+        return plan;
+    }
+    for (const auto& key : keys) {
+        if (key.ColumnIndex < 0 || static_cast<std::size_t>(key.ColumnIndex) >= columns->Count()
+            || !columns->At(static_cast<std::size_t>(key.ColumnIndex))->Sortable()) {
+            return plan;
+        }
+    }
+    plan.Result = SortPlan::Verdict::Refuse;
+    if (!SortingEnabled()) {
+        plan.Refusal = "Sorting is disabled: SortingEnabled is false.";
+        return plan;
+    }
+    for (const auto& key : keys) {
+        auto column = columns->At(static_cast<std::size_t>(key.ColumnIndex));
+        auto path = column->ValuePath();
+        if (!path) {
+            plan.Refusal = "Column " + std::to_string(key.ColumnIndex)
+                + " has no ValuePath to sort the records by.";
+            plan.Keys.clear();
+            return plan;
+        }
+        auto textOrder = column->TextOrder().value_or(TextOrder());
+        plan.Keys.push_back(
+            { *path, key.Order == SortOrder::Descending, textOrder == grid::TextOrder::Culture });
+    }
+    plan.Result = SortPlan::Verdict::Order;
+    return plan;
+}
+
+std::vector<std::uint32_t> RecordGrid::OrderBy(
+    const SortPlan& plan, std::span<const std::uint32_t> previous) const
+{
+    return RecordSorter::Sort(*rows_->Records(), previous, plan.Keys);
 }
 
 std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
-    const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const
+    std::span<const SortKey> keys, std::span<const std::uint32_t> previous, bool failQuietly) const
 {
-    auto columns = Columns();
-    const auto& records = rows_->Records();
-    if (!records || !columns || spec.ColumnIndex() < 0
-        || static_cast<std::size_t>(spec.ColumnIndex()) >= columns->Count()) {
+    auto plan = PlanSort(keys);
+    if (plan.Result == SortPlan::Verdict::Stop
+        || (plan.Result == SortPlan::Verdict::Refuse && failQuietly)) {
         return std::nullopt;
     }
-    auto position = static_cast<std::size_t>(spec.ColumnIndex());
-    auto column = columns->At(position);
-    if (!column->Sortable()) {
-        return std::nullopt;
-    }
-    if (!SortingEnabled()) {
-        if (failQuietly) {
-            return std::nullopt;
-        }
-        throw tk::InvalidOperationError("Sorting is disabled: SortingEnabled is false.");
-    }
-    auto path = column->ValuePath();
-    if (!path) {
-        if (failQuietly) {
-            return std::nullopt;
-        }
-        throw tk::InvalidOperationError(
-            "Column " + std::to_string(position) + " has no ValuePath to sort the records by.");
+    if (plan.Result == SortPlan::Verdict::Refuse) {
+        throw tk::InvalidOperationError(plan.Refusal);
     }
     try {
-        return RecordSorter::Sort(*records, previous, *path, spec.Order() == SortOrder::Descending);
+        return OrderBy(plan, previous);
     } catch (const tk::Error&) {
         // Keys that cannot be compared with each other (text beside numbers, ...).
         if (failQuietly) {
@@ -730,72 +888,72 @@ std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
     }
 }
 
-bool RecordGrid::ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly)
+bool RecordGrid::ApplySort(std::span<const SortKey> keys, bool failQuietly)
 {
-    if (!spec) {
-        return false;
-    }
     bool tiesBySource = !rows_->IsOrdered();
-    auto order = OrderFor(*spec, rows_->Order().ToVector(), failQuietly);
+    auto order = OrderFor(keys, rows_->Order().ToVector(), failQuietly);
     if (!order) {
         return false;
     }
-    ShowOrder(*spec, *order, tiesBySource);
-    if (!GetValue(SortStateProperty).SameObject(tk::Value(spec))) {
-        storingSortState_ = true;
-        try {
-            SetSortState(spec);
-        } catch (...) {
-            storingSortState_ = false;
-            throw;
-        }
-        storingSortState_ = false;
-    }
+    ShowOrder(keys, *order, tiesBySource);
     return true;
 }
 
 void RecordGrid::ShowOrder(
-    const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource)
+    std::span<const SortKey> keys, const std::vector<std::uint32_t>& order, bool tiesBySource)
 {
     auto columns = Columns();
-    auto position = static_cast<std::size_t>(spec.ColumnIndex());
-    auto column = columns->At(position);
-    SortOrder sortOrder = spec.Order();
-    bool descending = sortOrder == SortOrder::Descending;
-    tk::Value styleValue
-        = descending ? GetValue(DescendingIconStyleProperty) : GetValue(AscendingIconStyleProperty);
-    if (styleValue.IsEmpty()) {
-        styleValue = headerLayout_->Resources()->Get(descending
-                ? DescendingIconStyleProperty.PropertyName()
-                : AscendingIconStyleProperty.PropertyName());
-    }
-    auto style = styleValue.As<std::shared_ptr<tk::Style>>();
-    const auto& indicator = column->SortIndicator();
-    indicator->SetStyle(style);
-    if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
-        const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
-        tk::Value current = GetValue(icon);
-        if (sortOrder != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
-            indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
-        }
-    }
     for (std::size_t k = 0; k < columns->Count(); ++k) {
-        if (k == position) {
+        auto column = columns->At(k);
+        auto position = static_cast<std::int32_t>(k);
+        auto key = std::find_if(keys.begin(), keys.end(),
+            [position](const SortKey& key) { return key.ColumnIndex == position; });
+        const auto& indicator = column->SortIndicator();
+        const auto& rank = column->SortRankLabel();
+        if (key == keys.end()) {
+            if (indicator->Style()) {
+                indicator->SetStyle(nullptr);
+            }
+            if (indicator->Source()) {
+                indicator->SetSource(nullptr);
+            }
+            if (rank->IsVisible()) {
+                rank->SetIsVisible(false);
+            }
+            sortOrders_[position] = SortOrder::None;
             continue;
         }
-        const auto& other = columns->At(k)->SortIndicator();
-        if (other->Style()) {
-            other->SetStyle(nullptr);
+        SortOrder sortOrder = key->Order;
+        bool descending = sortOrder == SortOrder::Descending;
+        tk::Value styleValue = descending ? GetValue(DescendingIconStyleProperty)
+                                          : GetValue(AscendingIconStyleProperty);
+        if (styleValue.IsEmpty()) {
+            styleValue = headerLayout_->Resources()->Get(descending
+                    ? DescendingIconStyleProperty.PropertyName()
+                    : AscendingIconStyleProperty.PropertyName());
         }
-        if (other->Source()) {
-            other->SetSource(nullptr);
+        auto style = styleValue.As<std::shared_ptr<tk::Style>>();
+        indicator->SetStyle(style);
+        if (!style || style->FindSetter(tk::Image::SourceProperty) == nullptr) {
+            const auto& icon = descending ? DescendingIconProperty : AscendingIconProperty;
+            tk::Value current = GetValue(icon);
+            if (sortOrder != SortOrder::None && !current.SameObject(icon.DefaultValue())) {
+                indicator->SetSource(current.As<std::shared_ptr<tk::ImageSource>>());
+            }
         }
-        sortOrders_[static_cast<std::int32_t>(k)] = SortOrder::None;
+        // The rank shows only when there is more than one key to tell apart.
+        bool ranked = keys.size() > 1;
+        if (ranked) {
+            rank->SetText(std::to_string(key - keys.begin() + 1));
+        }
+        if (rank->IsVisible() != ranked) {
+            rank->SetIsVisible(ranked);
+        }
+        sortOrders_[position] = sortOrder;
     }
-    sortOrders_[spec.ColumnIndex()] = sortOrder;
 
     rows_->SetOrder(order);
-    sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
+    sortedBy_ = PlanSort(keys).Keys;
     tiesBySource_ = tiesBySource;
     if (tiesBySource) {
         rows_->SetSortKey(sortedBy_);
@@ -803,20 +961,13 @@ void RecordGrid::ShowOrder(
     RowsChanged();
 }
 
-std::optional<std::pair<std::string, bool>> RecordGrid::ActiveSortKey() const
+std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
 {
-    auto spec = SortState();
-    auto columns = Columns();
-    if (!spec || !SortingEnabled() || !columns || spec->ColumnIndex() < 0
-        || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
+    auto plan = PlanSort(CurrentKeys());
+    if (plan.Result != SortPlan::Verdict::Order) {
         return std::nullopt;
     }
-    auto column = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
-    auto path = column->ValuePath();
-    if (!column->Sortable() || !path) {
-        return std::nullopt;
-    }
-    return std::pair { *path, spec->Order() == SortOrder::Descending };
+    return std::move(plan.Keys);
 }
 
 // [SECTION] Records, selection and refresh
@@ -912,15 +1063,15 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
         RowsChanged();
         return true;
     }
-    auto key = ActiveSortKey();
-    if (!key || key != sortedBy_ || !tiesBySource_ || !followed
+    auto keys = ActiveSortKeys();
+    if (!keys || keys != sortedBy_ || !tiesBySource_ || !followed
         || order.Size() + added - removed != count) {
         return false;
     }
     auto first = static_cast<std::uint32_t>(start);
     // Drop the positions that left, then shift the ones behind them to where they are now.
     if (removed > 0) {
-        RemoveSortedRows(change.OldItems, first, added, *key);
+        RemoveSortedRows(change.OldItems, first, added, *keys);
     }
     // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
@@ -930,8 +1081,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     try {
         for (std::size_t i = 0; i < added; ++i) {
             auto position = static_cast<std::uint32_t>(first + i);
-            std::size_t row
-                = RecordSorter::RowFor(*records, order, position, key->first, key->second);
+            std::size_t row = RecordSorter::RowFor(*records, order, position, *keys);
             order.Insert(row, position);
         }
     } catch (const tk::Error&) {
@@ -944,7 +1094,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
 }
 
 void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
-    std::size_t added, const std::pair<std::string, bool>& key)
+    std::size_t added, std::span<const RecordSorter::Key> keys)
 {
     auto& order = rows_->MutableOrder();
     // A few rows are found by their keys; many, or rows whose keys lead elsewhere, by a scan.
@@ -953,7 +1103,7 @@ void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::ui
     bool found = count <= searchedAtMost;
     for (std::uint32_t i = 0; found && i < count; ++i) {
         auto row = RecordSorter::RowOfRemoved(
-            *rows_->Records(), removed, first, added, order, first + i, key.first, key.second);
+            *rows_->Records(), removed, first, added, order, first + i, keys);
         if (row) {
             order.Erase(*row);
         }
@@ -969,9 +1119,9 @@ void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
     rows_->SetRecords(std::move(records));
     sortedBy_.reset();
     tiesBySource_ = false;
-    if (SortingEnabled() && SortState()) {
+    if (auto keys = CurrentKeys(); !keys.empty()) {
         // A sort that stops early or cannot apply still lets the new records reach the list.
-        if (ApplySort(SortState(), true)) {
+        if (ApplySort(keys, true)) {
             return;
         }
     }
@@ -1031,7 +1181,7 @@ void RecordGrid::ReloadRecords()
     }
     ++columnsVersion_;
     ++lookVersion_;
-    if (SortingEnabled() && SortState() && ApplySort(SortState(), true)) {
+    if (ApplySort(CurrentKeys(), true)) {
         // ApplySort rebound the rows that show other records now.
     } else {
         RowsChanged();

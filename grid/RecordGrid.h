@@ -3,6 +3,7 @@
 // Every setting is a bindable property, so pages set it in markup, bind it or style it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -15,10 +16,13 @@
 #include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
+#include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
+#include "grid/SortKeyList.h"
 #include "grid/SortOrder.h"
 #include "grid/SortSpec.h"
+#include "grid/TextOrder.h"
 #include "toolkit/Color.h"
 #include "toolkit/Command.h"
 #include "toolkit/ImageSource.h"
@@ -83,6 +87,11 @@ private:
     static tk::Value CoerceSortState(tk::BindableObject& bindable, const tk::Value& value);
     static void OnSortStateChanged(
         tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    static bool ValidateSortKeys(tk::BindableObject& bindable, const tk::Value& value);
+    static tk::Value CoerceSortKeys(tk::BindableObject& bindable, const tk::Value& value);
+    static void OnSortKeysChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    void OnTextOrderChanged();
     void OnAscendingIconStyleChanged(const std::shared_ptr<tk::Style>& style);
     static tk::Value CoerceAscendingIconStyle(tk::BindableObject& bindable, const tk::Value& value);
     void OnDescendingIconStyleChanged(const std::shared_ptr<tk::Style>& style);
@@ -186,6 +195,25 @@ public:
     /// Orders the rows by column `columnIndex` (from 0) in `order`, as SetSortState with that
     /// spec does, with the same refusals; a position no column can have is refused too.
     void SortBy(std::size_t columnIndex, SortOrder order);
+    /// Two-way. The keys that order the rows, first key first: records that tie on a key are
+    /// ordered by the next ("-2,1" in markup: column 2 descending, then column 1). SortState
+    /// stays the first key (and assigning SortState makes it the only key). Assigning orders
+    /// the rows, refused as SetSortState is, with nothing changed: tk::ArgumentError for a key
+    /// past the end, on a column that is not sortable or named twice, or keys that do not
+    /// compare; tk::InvalidOperationError while sorting is disabled or for a key on a column
+    /// without ValuePath. An empty list leaves the rows in their current order.
+    TK_PROPERTY(std::shared_ptr<SortKeyList>, SortKeys, tk::TwoWay,
+        tk::Validate<&RecordGrid::ValidateSortKeys>, tk::OnChanged<&RecordGrid::OnSortKeysChanged>,
+        tk::Coerce<&RecordGrid::CoerceSortKeys>);
+    /// SortKeys from its text form ("-2,1"); text that does not parse throws
+    /// tk::ArgumentError saying why, with nothing changed.
+    void SetSortKeys(std::string_view text) { SetSortKeys(SortKeyList::Parse(text)); }
+    void SetSortKeys(std::nullptr_t) { SetSortKeys(std::shared_ptr<SortKeyList>()); }
+    /// How text keys order the rows, for columns whose own TextOrder is unset: Ordinal (by
+    /// bytes, the default) or Culture (the locale's collation). Changing it orders the rows
+    /// again.
+    TK_PROPERTY(grid::TextOrder, TextOrder, grid::TextOrder::Ordinal,
+        tk::OnChanged<&RecordGrid::OnTextOrderChanged>);
     TK_PROPERTY(std::shared_ptr<tk::Style>, HeaderLabelStyle);
     TK_PROPERTY(std::shared_ptr<tk::ImageSource>, AscendingIcon, Arrow(AscendingIconResource));
     TK_PROPERTY(std::shared_ptr<tk::ImageSource>, DescendingIcon, Arrow(DescendingIconResource));
@@ -235,7 +263,7 @@ public:
     /// Builds every shown row again (new columns, colours, lines) and, when a sort is set,
     /// orders the records again.
     void ReloadRecords();
-    /// The order each column shows, by column position.
+    /// The order each column shows, by column position (None for columns that are no key).
     const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
     /// The first row that shows `record` (as the rows compare records: by identity, values by
     /// equality), or -1. Found through the grid's index of positions and its order, not by
@@ -289,27 +317,59 @@ private:
     /// Drops from the sorted order the rows of `removed`, which left the records from `first`
     /// on (`added` records took their place); positions behind them are not shifted yet.
     void RemoveSortedRows(const std::vector<tk::Value>& removed, std::uint32_t first,
-        std::size_t added, const std::pair<std::string, bool>& key);
+        std::size_t added, std::span<const RecordSorter::Key> keys);
     /// The rows changed: the record list rebinds the rows it shows.
     void RowsChanged();
-    /// The records ordered by `spec`, or nothing when it stops early (no records, no such
+    /// Whether and how ordering by keys goes now; SortState, SortKeys, SortBy, header taps
+    /// and new records all ask it.
+    struct SortPlan {
+        enum class Verdict {
+            /// Nothing to order: no records or keys, a key on no column or on a column that
+            /// is not sortable.
+            Stop,
+            /// Ordering would fail with tk::InvalidOperationError(Refusal).
+            Refuse,
+            /// Order by Keys.
+            Order,
+        };
+        Verdict Result = Verdict::Stop;
+        std::string Refusal;
+        std::vector<RecordSorter::Key> Keys;
+    };
+    SortPlan PlanSort(std::span<const SortKey> keys) const;
+    /// The records ordered as `plan` (which orders) says, equal keys in `previous` order.
+    /// Throws tk::ArgumentError when the keys do not compare.
+    std::vector<std::uint32_t> OrderBy(
+        const SortPlan& plan, std::span<const std::uint32_t> previous) const;
+    /// The records ordered by `keys`, or nothing when it stops early (no records, no such
     /// column, column not sortable) or, when `failQuietly`, would fail.
-    std::optional<std::vector<std::uint32_t>> OrderFor(
-        const SortSpec& spec, std::span<const std::uint32_t> previous, bool failQuietly) const;
-    /// Shows `order` as the rows' order and `spec` on the indicators.
+    std::optional<std::vector<std::uint32_t>> OrderFor(std::span<const SortKey> keys,
+        std::span<const std::uint32_t> previous, bool failQuietly) const;
+    /// Shows `order` as the rows' order and `keys` on the indicators.
     void ShowOrder(
-        const SortSpec& spec, const std::vector<std::uint32_t>& order, bool tiesBySource);
-    /// The value path and direction of the sort that orders the rows now, when one does.
-    std::optional<std::pair<std::string, bool>> ActiveSortKey() const;
+        std::span<const SortKey> keys, const std::vector<std::uint32_t>& order, bool tiesBySource);
+    /// The keys SortKeys holds now (none when it holds nothing).
+    std::vector<SortKey> CurrentKeys() const;
+    /// Stores `spec` as SortState and `keys` as SortKeys without ordering again: the order they
+    /// name is shown already.
+    void StoreSortSettings(
+        const std::shared_ptr<SortSpec>& spec, const std::shared_ptr<SortKeyList>& keys);
+    /// The keys of the sort that orders the rows now, when one does.
+    std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
+    /// A tap orders by the column alone; with Shift held it adds the column as the next key,
+    /// or flips it when it is a key already.
     void OnHeaderTapped(GridColumn& column);
     /// Clears SelectedRecord when its record left the rows; `change`: the change the rows just
     /// followed, whose removed records are the only ones that can have left.
     void ClearSelectionIfGone(const tk::NotifyCollectionChangedEventArgs* change = nullptr);
-    /// SortRecords; when `failQuietly`, a sort that would fail leaves the records unsorted
-    /// and returns false instead of throwing.
-    bool ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly);
+    /// Orders the records by `keys` and shows it; when `failQuietly`, a sort that would fail
+    /// leaves the records unsorted and returns false instead of throwing.
+    bool ApplySort(std::span<const SortKey> keys, bool failQuietly);
+    /// Makes the order for `keys` (when they order) before they are stored, so that keys that
+    /// ordering refuses throw and are never stored; the change step shows it.
+    void PrepareOrder(std::span<const SortKey> keys, const tk::Value& stored);
     void ApplyIconStyle(const std::shared_ptr<tk::Style>& style, const tk::BindableProperty& icon);
     std::shared_ptr<tk::Style> HeaderStyle(const std::string& key) const;
 
@@ -318,12 +378,13 @@ private:
     std::shared_ptr<RecordRows> rows_;
     /// InternalRecords as last made from the rows; null when the rows changed since.
     mutable std::shared_ptr<tk::List> internalRecords_;
-    /// The sort key the order was made with, and whether equal keys sit in the records' own
+    /// The sort keys the order was made with, and whether equal keys sit in the records' own
     /// order (so one changed record can be placed by binary search).
-    std::optional<std::pair<std::string, bool>> sortedBy_;
+    std::optional<std::vector<RecordSorter::Key>> sortedBy_;
     bool tiesBySource_ = false;
-    /// An order made while SortState was coerced, shown when the new spec is stored.
-    std::shared_ptr<SortSpec> pendingSpec_;
+    /// An order made while SortState or SortKeys was coerced, shown when the new value (the
+    /// object pendingValue_ holds) is stored.
+    std::shared_ptr<const tk::Object> pendingValue_;
     std::vector<std::uint32_t> pendingOrder_;
     std::uint64_t columnsVersion_ = 1;
     std::uint64_t lookVersion_ = 1;
@@ -334,7 +395,8 @@ private:
     std::shared_ptr<tk::ContentView> emptyViewHost_;
     /// The subscription to the changes of RecordSource, when it reports them.
     tk::EventToken sourceChangesToken_ = 0;
-    /// Set while SortRecords stores its spec, so the change step does not sort again.
+    /// Set while SortState and SortKeys are stored for an order already shown, so their change
+    /// steps do not sort again.
     bool storingSortState_ = false;
 };
 

@@ -50,8 +50,7 @@ std::int32_t RecordRows::RowOf(std::uint32_t position) const
     }
     if (sortKey_) {
         try {
-            std::size_t row = RecordSorter::RowFor(
-                *records_, order_, position, sortKey_->first, sortKey_->second);
+            std::size_t row = RecordSorter::RowFor(*records_, order_, position, *sortKey_);
             if (row < order_.Size() && order_.At(row) == position) {
                 return static_cast<std::int32_t>(row);
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grid/RecordPositionIndex.h"
+#include "grid/RecordSorter.h"
 #include "grid/RowOrder.h"
 #include "toolkit/List.h"
 
@@ -23,7 +24,7 @@ class RecordRows : public tk::Object, public tk::Enumerable {
     TK_OBJECT(RecordRows, tk::Object)
 public:
     /// A value path and whether it orders descending.
-    using SortKey = std::pair<std::string, bool>;
+    using SortKey = std::vector<RecordSorter::Key>;
 
     /// The records shown from now on, in their own order (null: none).
     void SetRecords(std::shared_ptr<const tk::List> records);
@@ -41,7 +42,7 @@ public:
     const RowOrder& Order() const { return order_; }
     RowOrder& MutableOrder() { return order_; }
     bool IsOrdered() const { return !order_.Empty(); }
-    /// The key the order is sorted by with equal keys in the records' own order, so that a
+    /// The keys the order is sorted by with equal keys in the records' own order, so that a
     /// record's row is found by binary search; nothing when the order is not known to be so.
     void SetSortKey(std::optional<SortKey> key) { sortKey_ = std::move(key); }
 

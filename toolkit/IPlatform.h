@@ -24,6 +24,14 @@ class VisualElement;
 enum class TargetIdiom { Unsupported, Phone, Tablet, Desktop };
 BOOST_DESCRIBE_ENUM(TargetIdiom, Unsupported, Phone, Tablet, Desktop)
 
+/// The keyboard modifiers held down, as flags.
+enum class KeyModifiers : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
+
+constexpr bool HasModifier(KeyModifiers held, KeyModifiers modifier)
+{
+    return (static_cast<unsigned>(held) & static_cast<unsigned>(modifier)) != 0;
+}
+
 /// Everything the toolkit needs that only a platform can do: text and image measures, the UI
 /// thread's dispatcher and timers, alerts, focus and showing pages.
 class IPlatform {
@@ -54,6 +62,9 @@ public:
     /// The measure of some element became invalid; the platform lays the tree out again soon.
     virtual void RequestLayout(VisualElement& element) = 0;
     virtual TargetIdiom Idiom() const = 0;
+    /// The modifiers held with the input being handled now (a tap with Shift held, say);
+    /// None on platforms without a keyboard.
+    virtual KeyModifiers HeldModifiers() const { return KeyModifiers::None; }
 
     /// Runs `work` to its end on a worker thread while the calling (UI) thread waits in a local
     /// loop: the window keeps painting and animating, a busy sign shows, and user input is not

@@ -64,14 +64,6 @@ std::shared_ptr<Object> Value::AsObject() const
     return { SharedPointer(), static_cast<Object*>(SharedPointer().get()) };
 }
 
-const void* Value::Instance() const
-{
-    if (Type() == nullptr) {
-        return nullptr;
-    }
-    return IsShared() ? SharedPointer().get() : static_cast<const void*>(data_);
-}
-
 bool Value::EqualsSlow(const Value& other) const
 {
     return Type()->Equals != nullptr ? Type()->Equals(*this, other) : SameObject(other);
@@ -123,6 +115,18 @@ template <class T> int ThreeWay(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+/// Numbers in order, with every NaN (whatever its sign) after every number and tied with
+/// other NaNs, so that the ordering stays a total one that sorts and binary searches agree on.
+int CompareNumbers(double a, double b)
+{
+    bool aNan = std::isnan(a);
+    bool bNan = std::isnan(b);
+    if (aNan || bNan) {
+        return aNan == bNan ? 0 : (aNan ? 1 : -1);
+    }
+    return ThreeWay(a, b);
+}
+
 } // namespace
 
 int Value::Compare(const Value& a, const Value& b)
@@ -142,7 +146,7 @@ int Value::Compare(const Value& a, const Value& b)
             return a.Type()->Compare(a, b);
         }
     } else if (a.Type()->IsNumeric() && b.Type()->IsNumeric()) {
-        return ThreeWay(*AsNumber(a), *AsNumber(b));
+        return CompareNumbers(*AsNumber(a), *AsNumber(b));
     }
     throw ArgumentError("Values of type '" + a.Type()->Name() + "' and '" + b.Type()->Name()
         + "' cannot be compared.");
@@ -383,7 +387,11 @@ template <class T> TypeInfo& MakeScalarType(const char* name)
     auto& type = MakeValueType(name, StorageKind::Inline);
     type.Equals = &EqualsInline<T>;
     type.Compare = [](const Value& a, const Value& b) {
-        return ThreeWay(a.LoadInline<T>(), b.LoadInline<T>());
+        if constexpr (std::is_floating_point_v<T>) {
+            return CompareNumbers(a.LoadInline<T>(), b.LoadInline<T>());
+        } else {
+            return ThreeWay(a.LoadInline<T>(), b.LoadInline<T>());
+        }
     };
     type.ToText = [](const Value& value) { return fmt::format("{}", value.LoadInline<T>()); };
     if constexpr (std::is_same_v<T, bool>) {

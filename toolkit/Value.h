@@ -99,8 +99,15 @@ public:
     const std::string& AsString() const;
     /// The object held, or null when the value is empty or not an object.
     std::shared_ptr<Object> AsObject() const;
-    /// The instance for property and indexer lookup (see PropertyInfo).
-    const void* Instance() const;
+    /// The instance for property and indexer lookup (see PropertyInfo). Inline: a sort reads
+    /// it once per record.
+    const void* Instance() const
+    {
+        if (Type() == nullptr) {
+            return nullptr;
+        }
+        return IsShared() ? SharedPointer().get() : static_cast<const void*>(data_);
+    }
 
     /// Equality as the held type defines it; an empty value equals only an empty value.
     bool operator==(const Value& other) const
@@ -121,8 +128,9 @@ public:
     bool SameObject(const Value& other) const;
     /// The text form; empty text for an empty value.
     std::string ToString() const;
-    /// The default ordering: empty first, numbers numerically, text and dates naturally;
-    /// throws ArgumentError for values that cannot be compared with each other.
+    /// The default ordering: empty first, numbers numerically (NaN, whatever its sign, after
+    /// every number and equal to another NaN), text by its bytes, dates naturally; throws
+    /// ArgumentError for values that cannot be compared with each other.
     static int Compare(const Value& a, const Value& b);
 
     /// Converts to `target` as bindings and markup do: numbers between numeric types, any value

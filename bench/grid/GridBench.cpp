@@ -1,26 +1,37 @@
-// The grid at a million rows: ordering (against hand-written sorts of the same keys), showing a
-// new record source, restyling and scrolling (against the same step at a thousand rows), and
-// the grid's own memory per record. Live changes are measured in LiveBench.cpp.
+// The grid at a million rows: ordering (against hand-written radix sorts of the same keys, and
+// against ICU sort keys sorted by hand for the culture order), showing a new record source,
+// restyling and scrolling (against the same step at a thousand rows), and the grid's own memory
+// per record, kept and at its peak during a sort. With RATIOS_BIG=1 the sorts and the peak are
+// measured at ten million too. Live changes are measured in LiveBench.cpp.
 //
-// The program replaces the global allocation functions with counting ones (live heap bytes),
-// which grid_bytes_per_record reads; the other figures pay the same small cost on both sides.
+// The program replaces the global allocation functions with counting ones (live heap bytes and
+// their peak), which the memory figures read; the other figures pay the same small cost on
+// both sides.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 #include "bench/grid/PalettedGrid.h"
 #include "bench/grid/Shipments.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
+#include "grid/SortKeyList.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 namespace grid {
@@ -43,6 +54,7 @@ struct RecordGridAccess {
 
 namespace {
 std::atomic<long long> liveBytes { 0 };
+std::atomic<long long> peakBytes { 0 };
 } // namespace
 
 void* operator new(std::size_t size)
@@ -51,8 +63,12 @@ void* operator new(std::size_t size)
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    liveBytes.fetch_add(
-        static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    long long live = liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(block)),
+                         std::memory_order_relaxed)
+        + static_cast<long long>(malloc_usable_size(block));
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
     return block;
 }
 
@@ -100,24 +116,37 @@ void LayOut(grid::RecordGrid& grid)
 }
 
 // [SECTION] grid_sort_text_1m, grid_sort_int_1m: SortRecords and the first sorted page vs a
-// hand-written stable sort of the same records' keys
+// hand-written radix sort of the same records' keys (and the same at 10M with RATIOS_BIG=1)
 
-/// Sorts the unsorted million-row grid by column `column` and lays out the first sorted page.
-void SortSubject(benchmark::State& state, std::int32_t column)
+/// The first `count` shipments, made once per count.
+const bench::Shipments& ShipmentsOf(std::size_t count)
+{
+    if (count == million) {
+        return MillionShipments();
+    }
+    static const bench::Shipments tenMillion = bench::MakeShipments(count);
+    return tenMillion;
+}
+
+/// Sorts the unsorted grid of `count` records by the keys `keys` names ("4": column 4), texts
+/// in `textOrder`, and lays out the first sorted page.
+void SortSubject(benchmark::State& state, const char* keys, std::size_t count,
+    grid::TextOrder textOrder = grid::TextOrder::Ordinal)
 {
     auto grid = MakeGrid();
-    auto source = ListOf(MillionShipments(), million);
+    grid->SetTextOrder(textOrder);
+    auto source = ListOf(ShipmentsOf(count), count);
     auto empty = std::make_shared<tk::List>();
     grid->SetRecordSource(tk::Value(source));
     LayOut(*grid);
-    auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
+    auto sortKeys = grid::SortKeyList::Parse(keys);
     for (auto _ : state) {
         state.PauseTiming();
-        grid->SetSortState(nullptr);
+        grid->SetSortKeys(nullptr);
         grid->SetRecordSource(tk::Value(empty));
         grid->SetRecordSource(tk::Value(source));
         state.ResumeTiming();
-        grid->SetSortState(spec);
+        grid->SetSortKeys(sortKeys);
         LayOut(*grid);
         benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
     }
@@ -127,59 +156,262 @@ void SortSubject(benchmark::State& state, std::int32_t column)
     state.counters["target"] = 1.5;
 }
 
-void SortTextSubject(benchmark::State& state)
+/// A stable least-significant-digit-first radix sort of `items` by the 16-bit digits of
+/// key(item) at `shifts`, skipping a digit every item shares.
+template <class Item, class KeyOf>
+void RadixSort(std::vector<Item>& items, std::vector<Item>& spare, KeyOf key,
+    std::initializer_list<int> shifts)
 {
-    SortSubject(state, 0);
+    constexpr std::uint64_t mask = 0xFFFF;
+    std::vector<std::uint32_t> starts(std::size_t { 1 } << 16);
+    spare.resize(items.size());
+    for (int shift : shifts) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Item& item : items) {
+            ++starts[(key(item) >> shift) & mask];
+        }
+        if (starts[(key(items.front()) >> shift) & mask] == items.size()) {
+            continue;
+        }
+        std::uint32_t total = 0;
+        for (auto& start : starts) {
+            total += std::exchange(start, total);
+        }
+        for (const Item& item : items) {
+            spare[starts[(key(item) >> shift) & mask]++] = item;
+        }
+        items.swap(spare);
+    }
 }
 
-/// The limit: a stable sort of (8-byte big-endian prefix, position) with the full compare of
-/// the names on equal prefixes.
+#pragma pack(push, 4)
+/// A name's 8-byte big-endian prefix and its record's position, packed into 12 bytes.
+struct PrefixKey {
+    std::uint64_t Prefix;
+    std::uint32_t Position;
+};
+#pragma pack(pop)
+
+/// An in-place radix sort of keys by prefix then position, most significant byte first, with
+/// short ranges sorted by comparison: the fastest prefix sort measured here (least significant
+/// first with 8- or 16-bit digits and a spare array ran 10-30% slower).
+void PrefixRadix(PrefixKey* first, PrefixKey* last, int byte)
+{
+    auto less = [](const PrefixKey& a, const PrefixKey& b) {
+        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Position < b.Position;
+    };
+    while (last - first > 64 && byte < 12) {
+        auto digit = [byte](const PrefixKey& key) -> std::uint32_t {
+            return byte < 8 ? static_cast<std::uint32_t>(key.Prefix >> (56 - 8 * byte)) & 0xFF
+                            : (key.Position >> (24 - 8 * (byte - 8))) & 0xFF;
+        };
+        std::array<std::size_t, 256> counts {};
+        for (PrefixKey* key = first; key != last; ++key) {
+            ++counts[digit(*key)];
+        }
+        if (counts[digit(*first)] == static_cast<std::size_t>(last - first)) {
+            ++byte;
+            continue;
+        }
+        std::array<PrefixKey*, 256> heads {};
+        std::array<PrefixKey*, 256> tails {};
+        PrefixKey* next = first;
+        for (std::size_t d = 0; d < 256; ++d) {
+            heads[d] = next;
+            next += counts[d];
+            tails[d] = next;
+        }
+        for (std::size_t d = 0; d < 256; ++d) {
+            while (heads[d] != tails[d]) {
+                PrefixKey moving = *heads[d];
+                for (std::uint32_t target = digit(moving); target != d; target = digit(moving)) {
+                    std::swap(moving, *heads[target]++);
+                }
+                *heads[d]++ = moving;
+            }
+        }
+        for (std::size_t d = 0; d < 256; ++d) {
+            PrefixRadix(first, first + counts[d], byte + 1);
+            first += counts[d];
+        }
+        return;
+    }
+    std::sort(first, last, less);
+}
+
+/// The limit for text: (8-byte big-endian prefix, position) pairs read in the records' order,
+/// radix-sorted on the prefix (positions keep ties in shown order), then each run of equal
+/// prefixes sorted by the full names.
+std::vector<std::uint32_t> TextLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    std::vector<PrefixKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = shipments[i]->Name;
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
+        std::uint64_t prefix = 0;
+        for (unsigned char byte : bytes) {
+            prefix = (prefix << 8) | byte;
+        }
+        keys[i] = { prefix, static_cast<std::uint32_t>(i) };
+    }
+    PrefixRadix(keys.data(), keys.data() + count, 0);
+    for (auto run = keys.begin(); run != keys.end();) {
+        auto end = std::find_if(
+            run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
+        if (end - run > 1) {
+            std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
+                return shipments[a.Position]->Name < shipments[b.Position]->Name;
+            });
+        }
+        run = end;
+    }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = keys[i].Position;
+    }
+    return order;
+}
+
+/// The limit for 32-bit integers: (code, position) words read in the records' order and
+/// radix-sorted stably on the code, which keeps ties in shown order.
+std::vector<std::uint32_t> IntLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    std::vector<std::uint64_t> words(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto code = static_cast<std::uint32_t>(shipments[i]->Code) ^ 0x8000'0000U;
+        words[i] = (std::uint64_t { code } << 32) | i;
+    }
+    std::vector<std::uint64_t> spare;
+    RadixSort(words, spare, [](std::uint64_t word) { return word; }, { 32, 48 });
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = static_cast<std::uint32_t>(words[i]);
+    }
+    return order;
+}
+
+/// The limit for text then a 32-bit integer: the text limit, with each run of equal prefixes
+/// sorted by the full names and then the codes.
+std::vector<std::uint32_t> TextThenIntLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    std::vector<PrefixKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = shipments[i]->Name;
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
+        std::uint64_t prefix = 0;
+        for (unsigned char byte : bytes) {
+            prefix = (prefix << 8) | byte;
+        }
+        keys[i] = { prefix, static_cast<std::uint32_t>(i) };
+    }
+    PrefixRadix(keys.data(), keys.data() + count, 0);
+    for (auto run = keys.begin(); run != keys.end();) {
+        auto end = std::find_if(
+            run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
+        if (end - run > 1) {
+            std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
+                const bench::Shipment& first = *shipments[a.Position];
+                const bench::Shipment& second = *shipments[b.Position];
+                int names = first.Name.compare(second.Name);
+                return names != 0 ? names < 0 : first.Code < second.Code;
+            });
+        }
+        run = end;
+    }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = keys[i].Position;
+    }
+    return order;
+}
+
+void SortTextSubject(benchmark::State& state)
+{
+    SortSubject(state, "0", million);
+}
+
 void SortTextBaseline(benchmark::State& state)
 {
-    const auto& shipments = MillionShipments();
-    struct Key {
-        std::uint64_t Prefix;
-        std::uint32_t Position;
-    };
     for (auto _ : state) {
-        std::vector<Key> keys(shipments.size());
-        for (std::size_t i = 0; i < shipments.size(); ++i) {
-            const std::string& name = shipments[i]->Name;
-            unsigned char bytes[8] = {};
-            std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
-            std::uint64_t prefix = 0;
-            for (unsigned char byte : bytes) {
-                prefix = (prefix << 8) | byte;
-            }
-            keys[i] = { prefix, static_cast<std::uint32_t>(i) };
-        }
-        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-            if (a.Prefix != b.Prefix) {
-                return a.Prefix < b.Prefix;
-            }
-            return shipments[a.Position]->Name < shipments[b.Position]->Name;
-        });
-        benchmark::DoNotOptimize(keys.data());
+        benchmark::DoNotOptimize(TextLimit(MillionShipments(), million).data());
     }
 }
 
 void SortIntSubject(benchmark::State& state)
 {
-    SortSubject(state, 4);
+    SortSubject(state, "4", million);
 }
 
-/// The limit: a stable sort of (code, position) pairs.
 void SortIntBaseline(benchmark::State& state)
 {
-    const auto& shipments = MillionShipments();
     for (auto _ : state) {
-        std::vector<std::pair<std::int32_t, std::uint32_t>> keys(shipments.size());
-        for (std::size_t i = 0; i < shipments.size(); ++i) {
-            keys[i] = { shipments[i]->Code, static_cast<std::uint32_t>(i) };
+        benchmark::DoNotOptimize(IntLimit(MillionShipments(), million).data());
+    }
+}
+
+/// The limit for culture order: ICU sort keys of the names, made once into one buffer, and a
+/// stable sort of the positions by them.
+std::vector<std::uint32_t> CollateLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // As the grid: the root collation in the C and POSIX locales.
+    std::string_view locale = uloc_getDefault();
+    UCollator* collator
+        = ucol_open(locale.starts_with("en_US_POSIX") ? "" : locale.data(), &status);
+    std::string keys;
+    std::vector<std::pair<std::size_t, std::size_t>> spans(count);
+    std::u16string utf16;
+    std::string key(64, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = shipments[i]->Name;
+        utf16.resize(name.size() + 1);
+        std::int32_t length = 0;
+        u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length,
+            name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr, &status);
+        auto* source = reinterpret_cast<const UChar*>(utf16.data());
+        std::int32_t needed = ucol_getSortKey(collator, source, length,
+            reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
+        if (needed > static_cast<std::int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(needed));
+            needed = ucol_getSortKey(
+                collator, source, length, reinterpret_cast<std::uint8_t*>(key.data()), needed);
         }
-        std::stable_sort(keys.begin(), keys.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-        benchmark::DoNotOptimize(keys.data());
+        spans[i] = { keys.size(), static_cast<std::size_t>(needed) };
+        keys.append(key.data(), static_cast<std::size_t>(needed));
+    }
+    ucol_close(collator);
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::string_view(keys).substr(spans[a].first, spans[a].second)
+            < std::string_view(keys).substr(spans[b].first, spans[b].second);
+    });
+    return order;
+}
+
+void CollateSubject(benchmark::State& state)
+{
+    SortSubject(state, "0", million, grid::TextOrder::Culture);
+}
+
+void CollateBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CollateLimit(MillionShipments(), million).data());
+    }
+}
+
+void SortTwoKeysSubject(benchmark::State& state)
+{
+    SortSubject(state, "0,4", million);
+}
+
+void SortTwoKeysBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextThenIntLimit(MillionShipments(), million).data());
     }
 }
 
@@ -292,18 +524,23 @@ void ScrollBaseline(benchmark::State& state)
     ScrollPages(state, 1000, 0);
 }
 
-// [SECTION] grid_bytes_per_record: the grid's own heap bytes per record
+// [SECTION] grid_bytes_per_record, grid_sort_peak_bytes_per_record: the grid's own heap bytes
+// per record, kept and at their peak during a sort
 
 void BytesSubject(benchmark::State& state)
 {
     auto source = ListOf(MillionShipments(), million);
     double perRecord = 0;
+    double peakPerRecord = 0;
     for (auto _ : state) {
         long long before = liveBytes.load();
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
+        peakBytes.store(liveBytes.load());
         grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
+        peakPerRecord
+            = static_cast<double>(peakBytes.load() - before) / static_cast<double>(million);
         // Finding the last record completes the position index: the most the grid keeps.
         benchmark::DoNotOptimize(
             grid::RecordGridAccess::IndexOfRecord(*grid, source->Items().back()));
@@ -312,7 +549,29 @@ void BytesSubject(benchmark::State& state)
         state.SetIterationTime(perRecord * 1e-6);
     }
     state.counters["bytes_per_record"] = perRecord;
+    state.counters["peak_bytes_per_record_during_sort"] = peakPerRecord;
     state.counters["target"] = 16.0;
+}
+
+/// The most the grid holds at once, above the records, while it sorts `count` new records by
+/// text: from the moment the grid is made until the sorted rows are shown.
+void SortPeakSubject(benchmark::State& state, std::size_t count)
+{
+    auto source = ListOf(ShipmentsOf(count), count);
+    double perRecord = 0;
+    for (auto _ : state) {
+        long long before = liveBytes.load();
+        auto grid = MakeGrid();
+        grid->SetRecordSource(tk::Value(source));
+        LayOut(*grid);
+        peakBytes.store(liveBytes.load());
+        grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
+        LayOut(*grid);
+        perRecord = static_cast<double>(peakBytes.load() - before) / static_cast<double>(count);
+        state.SetIterationTime(perRecord * 1e-6);
+    }
+    state.counters["bytes_per_record"] = perRecord;
+    state.counters["target"] = 20.0;
 }
 
 void BytesBaseline(benchmark::State& state)
@@ -321,6 +580,50 @@ void BytesBaseline(benchmark::State& state)
         state.SetIterationTime(1e-6);
     }
 }
+
+/// The figures at ten million records, registered only when RATIOS_BIG=1 asks for them (they
+/// take a minute and a few gigabytes).
+const bool bigFiguresRegistered = [] {
+    const char* big = std::getenv("RATIOS_BIG");
+    if (big == nullptr || std::string_view(big) != "1") {
+        return false;
+    }
+    constexpr std::size_t tenMillion = 10'000'000;
+    benchmark::RegisterBenchmark("grid_sort_text_10m/subject",
+        [](benchmark::State& state) { SortSubject(state, "0", tenMillion); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("grid_sort_text_10m/baseline",
+        [](benchmark::State& state) {
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(TextLimit(ShipmentsOf(tenMillion), tenMillion).data());
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("grid_sort_int_10m/subject",
+        [](benchmark::State& state) { SortSubject(state, "4", tenMillion); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("grid_sort_int_10m/baseline",
+        [](benchmark::State& state) {
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(IntLimit(ShipmentsOf(tenMillion), tenMillion).data());
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("grid_sort_peak_bytes_per_record_10m/subject",
+        [](benchmark::State& state) { SortPeakSubject(state, tenMillion); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("grid_sort_peak_bytes_per_record_10m/baseline", &BytesBaseline)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace
 
@@ -340,6 +643,22 @@ BENCHMARK(SortIntBaseline)
     ->Name("grid_sort_int_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(SortTwoKeysSubject)
+    ->Name("grid_sort_two_keys_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(SortTwoKeysBaseline)
+    ->Name("grid_sort_two_keys_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(CollateSubject)
+    ->Name("grid_collate_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(CollateBaseline)
+    ->Name("grid_collate_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(SourceSubject)
     ->Name("grid_source_1m/subject")
     ->Unit(benchmark::kMillisecond)
@@ -359,6 +678,16 @@ BENCHMARK(BytesSubject)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BytesBaseline)
     ->Name("grid_bytes_per_record/baseline")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SortPeakSubject, million, million)
+    ->Name("grid_sort_peak_bytes_per_record/subject")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BytesBaseline)
+    ->Name("grid_sort_peak_bytes_per_record/baseline")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);

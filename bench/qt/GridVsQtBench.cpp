@@ -1,27 +1,33 @@
 // The grid on the Qt platform against Qt's own table on the same records in the same run:
-// grid_vs_qt_sort_text_1m and grid_vs_qt_sort_int_1m sort a million records and paint the
-// first sorted page (the grid's SortState against QSortFilterProxyModel::sort under a
-// QTableView); grid_first_paint_vs_qt_100k shows and paints 100,000 new records on a grid that is
+// grid_vs_qt_sort_text_1m, grid_vs_qt_sort_int_1m and grid_vs_qt_sort_two_keys_1m (name, then
+// code) sort a million records and paint the first sorted page (the grid's SortKeys against
+// QSortFilterProxyModel::sort under a QTableView, once per key, last key first);
+// grid_first_paint_vs_qt_100k shows and paints 100,000 new records on a grid that is
 // already shown (the grid's RecordSource against a QTableView over a QAbstractTableModel, grabbed
 // offscreen); grid_new_first_paint_vs_qt_100k makes a brand-new grid, gives it 100,000 records,
 // and shows and paints it in a shown window, against a new QTableView (without row numbers, with
 // alternating row colours, as the grid looks) doing the same in a window of the same size.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QString>
 #include <QTableView>
 
 #include "bench/grid/PalettedGrid.h"
 #include "bench/grid/Shipments.h"
 #include "bench/qt/QtBenchApplication.h"
 #include "grid/RecordGrid.h"
+#include "grid/SortKeyList.h"
 #include "toolkit/List.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/lists/ListView.h"
@@ -44,6 +50,8 @@ public:
         beginResetModel();
         shipments_ = shipments;
         count_ = count;
+        names_.clear();
+        cities_.clear();
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = {}) const override
@@ -54,19 +62,36 @@ public:
     {
         return parent.isValid() ? 0 : 5;
     }
+    /// Keeps the texts as QStrings, made once, as a Qt program that sorts its table would
+    /// store them; without this, data() converts them on every call.
+    void KeepTexts()
+    {
+        names_.clear();
+        cities_.clear();
+        names_.reserve(static_cast<qsizetype>(count_));
+        cities_.reserve(static_cast<qsizetype>(count_));
+        for (std::size_t row = 0; row < count_; ++row) {
+            names_.push_back(QString::fromStdString((*shipments_)[row]->Name));
+            cities_.push_back(QString::fromStdString((*shipments_)[row]->City));
+        }
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        const Shipment& shipment = *(*shipments_)[static_cast<std::size_t>(index.row())];
+        auto row = static_cast<std::size_t>(index.row());
+        const Shipment& shipment = *(*shipments_)[row];
+        bool kept = !names_.isEmpty();
         switch (index.column()) {
         case 0:
-            return QString::fromStdString(shipment.Name);
+            return kept ? names_[static_cast<qsizetype>(row)]
+                        : QString::fromStdString(shipment.Name);
         case 1:
             return shipment.Id;
         case 2:
-            return QString::fromStdString(shipment.City);
+            return kept ? cities_[static_cast<qsizetype>(row)]
+                        : QString::fromStdString(shipment.City);
         case 3:
             return shipment.Weight;
         default:
@@ -77,6 +102,8 @@ public:
 private:
     const Shipments* shipments_ = nullptr;
     std::size_t count_ = 0;
+    QList<QString> names_;
+    QList<QString> cities_;
 };
 
 /// The grid in a page on the Qt platform, and the list widget it paints into.
@@ -118,31 +145,35 @@ struct QtGrid {
     }
 };
 
-void GridSort(benchmark::State& state, std::int32_t column)
+/// Sorts by the keys `keys` names ("0,4": column 0, then column 4) and paints.
+void GridSort(benchmark::State& state, const char* keys)
 {
     QtGrid shown;
     auto source = ListOf(MillionShipments(), MillionShipments().size());
     auto empty = std::make_shared<tk::List>();
-    auto spec = std::make_shared<grid::SortSpec>(column, grid::SortOrder::Ascending);
+    auto sortKeys = grid::SortKeyList::Parse(keys);
     for (auto _ : state) {
         state.PauseTiming();
-        shown.Grid->SetSortState(nullptr);
+        shown.Grid->SetSortKeys(nullptr);
         shown.Grid->SetRecordSource(tk::Value(empty));
         shown.Grid->SetRecordSource(tk::Value(source));
         shown.Paint();
         state.ResumeTiming();
-        shown.Grid->SetSortState(spec);
+        shown.Grid->SetSortKeys(sortKeys);
         shown.Paint();
     }
     benchmark::DoNotOptimize(shown.Canvas.constBits());
     state.counters["target"] = 0.1;
 }
 
-void QtSort(benchmark::State& state, int column)
+/// Sorts by `columns`, last key first: a stable sort per key, as a Qt program orders a proxy
+/// model by several columns.
+void QtSort(benchmark::State& state, std::initializer_list<int> columns)
 {
     EnsureApplication();
     ShipmentModel model;
     model.SetShipments(&MillionShipments(), MillionShipments().size());
+    model.KeepTexts();
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     QTableView view;
@@ -153,26 +184,36 @@ void QtSort(benchmark::State& state, int column)
         proxy.sort(-1);
         benchmark::DoNotOptimize(view.grab());
         state.ResumeTiming();
-        proxy.sort(column, Qt::AscendingOrder);
+        for (auto column = std::rbegin(columns); column != std::rend(columns); ++column) {
+            proxy.sort(*column, Qt::AscendingOrder);
+        }
         benchmark::DoNotOptimize(view.grab());
     }
 }
 
 void GridSortTextSubject(benchmark::State& state)
 {
-    GridSort(state, 0);
+    GridSort(state, "0");
 }
 void GridSortTextBaseline(benchmark::State& state)
 {
-    QtSort(state, 0);
+    QtSort(state, { 0 });
 }
 void GridSortIntSubject(benchmark::State& state)
 {
-    GridSort(state, 4);
+    GridSort(state, "4");
 }
 void GridSortIntBaseline(benchmark::State& state)
 {
-    QtSort(state, 4);
+    QtSort(state, { 4 });
+}
+void GridSortTwoKeysSubject(benchmark::State& state)
+{
+    GridSort(state, "0,4");
+}
+void GridSortTwoKeysBaseline(benchmark::State& state)
+{
+    QtSort(state, { 0, 4 });
 }
 
 constexpr std::size_t firstPaintCount = 100'000;
@@ -328,6 +369,14 @@ BENCHMARK(GridSortIntSubject)
     ->Iterations(3);
 BENCHMARK(GridSortIntBaseline)
     ->Name("grid_vs_qt_sort_int_1m/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(GridSortTwoKeysSubject)
+    ->Name("grid_vs_qt_sort_two_keys_1m/subject")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(GridSortTwoKeysBaseline)
+    ->Name("grid_vs_qt_sort_two_keys_1m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(GridFirstPaintSubject)

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <set>
 
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
+#include "grid/TextCollator.h"
 #include "toolkit/views/StackLayout.h"
 
 using namespace gridtest;
@@ -150,6 +153,117 @@ TEST(RecordSorter, Issue9_TiesKeepThePreviousOrderAndMixedKeysRefuse)
         (std::vector<std::uint32_t> { 1, 2, 0 }));
     EXPECT_EQ(grid::RecordSorter::Sort(*partly, {}, "Key", true),
         (std::vector<std::uint32_t> { 0, 2, 1 }));
+}
+
+TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
+{
+    // Enough records for the radix passes to split them several times; few distinct keys, so
+    // that ties reach the later keys and the previous order.
+    std::mt19937 random(7);
+    const std::vector<std::optional<std::string>> texts = { "prefix__b", "prefix__", "prefix__a",
+        "", std::nullopt, "Zed", "zed", "a", "prefix_", std::string("prefix__\0", 9) };
+    const std::vector<double> reals = { 1.5, -0.0, 0.0, -2.25,
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    constexpr std::size_t count = 3000;
+    auto records = std::make_shared<tk::List>();
+    for (std::size_t i = 0; i < count; ++i) {
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { texts[random() % texts.size()],
+            static_cast<std::int32_t>(random() % 7) - 3, reals[random() % reals.size()] })));
+    }
+    std::vector<std::uint32_t> shuffled(count);
+    std::iota(shuffled.begin(), shuffled.end(), 0U);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    using Key = grid::RecordSorter::Key;
+    const std::vector<std::vector<Key>> keyLists = {
+        { { "Text", false } },
+        { { "Text", true } },
+        { { "Number", false } },
+        { { "Number", true } },
+        { { "Real", true } },
+        { { "Number", true }, { "Text", false } },
+        { { "Text", true }, { "Real", false } },
+        { { "Real", false }, { "Number", true }, { "Text", true } },
+    };
+    for (const auto& keys : keyLists) {
+        for (const auto& previous : { std::vector<std::uint32_t> {}, shuffled }) {
+            std::vector<std::uint32_t> expected(count);
+            for (std::uint32_t row = 0; row < count; ++row) {
+                expected[row] = previous.empty() ? row : previous[row];
+            }
+            auto keyOf = [&](std::uint32_t position, const Key& key) {
+                const tk::Value& record = records->Items()[position];
+                return record.Type()->FindProperty(key.Path)->Get(record.Instance());
+            };
+            std::stable_sort(
+                expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    for (const auto& key : keys) {
+                        int compared = tk::Value::Compare(keyOf(a, key), keyOf(b, key));
+                        if (compared != 0) {
+                            return key.Descending ? compared > 0 : compared < 0;
+                        }
+                    }
+                    return false;
+                });
+            std::string what = keys.front().Path + " and " + std::to_string(keys.size() - 1)
+                + " more, " + (previous.empty() ? "own order" : "shuffled");
+            EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, keys), expected) << what;
+        }
+    }
+}
+
+TEST(RecordSorter, CollatedTextOrdersAsTheLocalesComparison)
+{
+    // Accented, cased and mixed-script texts sharing prefixes, read in place and through the
+    // boxed path; the reference is ICU's own comparison of the texts, not their sort keys.
+    std::mt19937 random(11);
+    const std::vector<std::string> pieces = { "e", "\xC3\xA9", "E", "\xC3\x89", "clair", "zoe",
+        "Zoe", "a", "\xC3\xA6", "ss", "\xC3\x9F", "\xCE\xB1", "-", " ", "1", "10", "2" };
+    constexpr std::size_t count = 2000;
+    auto records = std::make_shared<tk::List>();
+    auto boxed = std::make_shared<tk::List>();
+    std::vector<tk::Value> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text;
+        for (std::size_t n = random() % 4; n > 0; --n) {
+            text += pieces[random() % pieces.size()];
+        }
+        std::optional<std::string> key;
+        if (random() % 20 != 0) {
+            key = text;
+        }
+        records->Add(tk::Value(std::make_shared<Sample>(Sample { key, 0, 0 })));
+        boxed->Add(key ? tk::Value(std::make_shared<CountedRecord>(*key)) : tk::Value());
+        texts.push_back(key ? tk::Value(*key) : tk::Value());
+    }
+    grid::TextCollator collator;
+    for (bool descending : { false, true }) {
+        std::vector<std::uint32_t> expected(count);
+        std::iota(expected.begin(), expected.end(), 0U);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const tk::Value& x = texts[descending ? b : a];
+            const tk::Value& y = texts[descending ? a : b];
+            if (x.IsEmpty() || y.IsEmpty()) {
+                return x.IsEmpty() && !y.IsEmpty();
+            }
+            return collator.Compare(x.AsString(), y.AsString()) < 0;
+        });
+        grid::RecordSorter::Key inPlace { "Text", descending, true };
+        EXPECT_EQ(grid::RecordSorter::Sort(*records, {}, std::span(&inPlace, 1)), expected)
+            << "in place" << (descending ? ", descending" : "");
+        grid::RecordSorter::Key throughPath { "Key", descending, true };
+        EXPECT_EQ(grid::RecordSorter::Sort(*boxed, {}, std::span(&throughPath, 1)), expected)
+            << "boxed" << (descending ? ", descending" : "");
+    }
+    // The point of it: an accented capital sorts beside its plain letter, not after "z".
+    EXPECT_LT(collator.Compare("\xC3\x89"
+                               "clair",
+                  "zoe"),
+        0);
+    EXPECT_LT(collator.Compare("eclair",
+                  "\xC3\x89"
+                  "clair"),
+        0);
 }
 
 TEST_F(RecordGridDataPath, Issue9_TwoGridsKeepTheirOwnRowsAndCellPools)

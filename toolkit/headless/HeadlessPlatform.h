@@ -71,6 +71,9 @@ public:
     void PresentMainPage(const std::shared_ptr<Page>& page) override;
     void RequestLayout(VisualElement& element) override;
     TargetIdiom Idiom() const override { return idiom_; }
+    /// What SetHeldModifiers set: tests hold Shift around a tap this way.
+    KeyModifiers HeldModifiers() const override { return heldModifiers_; }
+    void SetHeldModifiers(KeyModifiers modifiers) { heldModifiers_ = modifiers; }
     /// Runs `work` on a worker thread; until it ends, the calling thread calls the wait observer
     /// (when one is set) every WaitTick. Dispatcher steps and timers stay where they are: they
     /// run only when pumped.
@@ -153,6 +156,7 @@ private:
     std::size_t textMeasureCount_ = 0;
     bool layoutPending_ = false;
     TargetIdiom idiom_ = TargetIdiom::Phone;
+    KeyModifiers heldModifiers_ = KeyModifiers::None;
     std::map<std::string, Size, std::less<>> imageSizes_;
     std::function<void()> waitObserver_;
     std::size_t waitCount_ = 0;

@@ -51,6 +51,17 @@ QSize QtPlatform::WindowSize(TargetIdiom idiom)
     return idiom == TargetIdiom::Tablet ? QSize(820, 1180) : QSize(390, 844);
 }
 
+KeyModifiers QtPlatform::HeldModifiers() const
+{
+    Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    unsigned modifiers = 0;
+    modifiers |= held.testFlag(Qt::ShiftModifier) ? static_cast<unsigned>(KeyModifiers::Shift) : 0;
+    modifiers
+        |= held.testFlag(Qt::ControlModifier) ? static_cast<unsigned>(KeyModifiers::Control) : 0;
+    modifiers |= held.testFlag(Qt::AltModifier) ? static_cast<unsigned>(KeyModifiers::Alt) : 0;
+    return static_cast<KeyModifiers>(modifiers);
+}
+
 Size QtPlatform::MeasureText(
     std::string_view text, const Font& font, double widthConstraint, LineBreakMode mode)
 {

@@ -59,6 +59,8 @@ public:
     void PresentMainPage(const std::shared_ptr<Page>& page) override;
     void RequestLayout(VisualElement& element) override;
     TargetIdiom Idiom() const override { return idiom_; }
+    /// The modifiers of the input event Qt is delivering.
+    KeyModifiers HeldModifiers() const override;
     /// On the UI thread: runs `work` on a worker thread inside a local QEventLoop that paints,
     /// animates the busy sign and drops user input; dispatcher steps queued meanwhile run after
     /// the outermost wait. Off the UI thread: runs `work` in place.
