@@ -1,5 +1,6 @@
 #include "toolkit/qt/ButtonRenderer.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "toolkit/application/UnhandledException.h"
@@ -31,6 +32,23 @@ QWidget* ButtonRenderer::CreateWidget(QWidget* parent)
         });
     });
     return button;
+}
+
+bool ButtonRenderer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's push button takes only Space outside a dialog.
+    if (watched == Widget() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain
+            = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat() && Widget()->isEnabled()) {
+                static_cast<QPushButton*>(Widget())->click();
+            }
+            return true;
+        }
+    }
+    return ViewRenderer::eventFilter(watched, event);
 }
 
 void ButtonRenderer::Update(std::string_view property)

@@ -1,6 +1,7 @@
 #include "toolkit/qt/PickerRenderer.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -66,9 +67,14 @@ void PickerRenderer::Update(std::string_view property)
         combo->addItems(items);
     }
     combo->setPlaceholderText(ToQString(picker->Title()));
-    combo->setAccessibleDescription(ToQString(picker->Title()));
+    // Named by its title, as an entry by its caption; the chosen item is its value.
+    combo->setAccessibleName(ToQString(picker->Title()));
     if (combo->currentIndex() != picker->SelectedIndex()) {
         combo->setCurrentIndex(picker->SelectedIndex());
+    }
+    if (property == "SelectedIndex" || property == "SelectedItem") {
+        QAccessibleValueChangeEvent changed(combo, combo->currentText());
+        QAccessible::updateAccessibility(&changed);
     }
     combo->setFont(ToQFont({ std::nullopt, picker->FontSize(), FontAttributes::None }));
     InputLook::Apply(
