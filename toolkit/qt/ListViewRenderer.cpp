@@ -312,7 +312,8 @@ void ListViewRenderer::AnnounceCurrentRow()
     }
     // The current row is the table's active descendant; with the keyboard on the list it is
     // also what has the focus, which is what a screen reader reads out.
-    QAccessibleEvent moved(cell, QAccessible::ActiveDescendantChanged);
+    QAccessibleEvent moved(Widget(), QAccessible::ActiveDescendantChanged);
+    moved.setChild(table->indexOfChild(cell));
     QAccessible::updateAccessibility(&moved);
     if (Widget()->hasFocus()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
@@ -325,8 +326,23 @@ void ListViewRenderer::AnnounceSelection()
     if (!QAccessible::isActive() || !Widget()) {
         return;
     }
-    QAccessibleEvent changed(Widget(), QAccessible::SelectionWithin);
-    QAccessible::updateAccessibility(&changed);
+    auto* list = List();
+    auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
+    if (list == nullptr || table == nullptr) {
+        return;
+    }
+    // The selected row's cells say that they are selected now.
+    for (const auto& row : list->RealisedRows()) {
+        if (!row.IsSelected) {
+            continue;
+        }
+        for (int column = 0, columns = table->columnCount(); column < columns; ++column) {
+            if (auto* cell = table->cellAt(int(row.Index), column)) {
+                QAccessibleEvent selected(cell, QAccessible::SelectionAdd);
+                QAccessible::updateAccessibility(&selected);
+            }
+        }
+    }
 }
 
 std::shared_ptr<Cell> ListViewRenderer::CellOf(std::size_t row) const

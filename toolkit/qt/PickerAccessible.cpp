@@ -49,14 +49,16 @@ int PickerAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QStringList PickerAccessible::actionNames() const
 {
-    return { showMenuAction(), pressAction() };
+    return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
 }
 
 void PickerAccessible::doAction(const QString& action)
 {
     if (action == showMenuAction() || action == pressAction()) {
         Combo()->showPopup();
+        return;
     }
+    QAccessibleWidget::doAction(action);
 }
 
 } // namespace tk::qt
