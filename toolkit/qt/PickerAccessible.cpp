@@ -15,6 +15,14 @@ QComboBox* PickerAccessible::Combo() const
     return static_cast<QComboBox*>(widget());
 }
 
+void* PickerAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
 QString PickerAccessible::text(QAccessible::Text kind) const
 {
     switch (kind) {
@@ -59,6 +67,29 @@ void PickerAccessible::doAction(const QString& action)
         return;
     }
     QAccessibleWidget::doAction(action);
+}
+
+void PickerAccessible::selection(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString PickerAccessible::text(int startOffset, int endOffset) const
+{
+    return Combo()->currentText().mid(startOffset, endOffset - startOffset);
+}
+
+int PickerAccessible::characterCount() const
+{
+    return int(Combo()->currentText().size());
+}
+
+QString PickerAccessible::attributes(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
 }
 
 } // namespace tk::qt

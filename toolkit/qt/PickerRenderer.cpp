@@ -72,9 +72,13 @@ void PickerRenderer::Update(std::string_view property)
     if (combo->currentIndex() != picker->SelectedIndex()) {
         combo->setCurrentIndex(picker->SelectedIndex());
     }
-    if (property == "SelectedIndex" || property == "SelectedItem") {
-        QAccessibleValueChangeEvent changed(combo, combo->currentText());
-        QAccessible::updateAccessibility(&changed);
+    if (combo->currentText() != toldChoice_) {
+        // The choice is the picker's value and its text: a screen reader reads the new text.
+        QAccessibleValueChangeEvent valueChanged(combo, combo->currentText());
+        QAccessible::updateAccessibility(&valueChanged);
+        QAccessibleTextUpdateEvent textChanged(combo, 0, toldChoice_, combo->currentText());
+        QAccessible::updateAccessibility(&textChanged);
+        toldChoice_ = combo->currentText();
     }
     combo->setFont(ToQFont({ std::nullopt, picker->FontSize(), FontAttributes::None }));
     InputLook::Apply(
