@@ -31,6 +31,8 @@ public:
 
     // [SECTION] Sign-in page
 
+    /// The page's title: the window shows it after the application's name.
+    static constexpr std::string_view SignInTitle = "Sign in";
     static constexpr std::string_view SignInHeadline = "Dispatch desk";
     static constexpr std::string_view SignInSubheadline = "Parcel courier";
     static constexpr std::string_view SignInInstruction = "Enter your access code to sign in.";
@@ -43,15 +45,21 @@ public:
     /// Leads the message of a failed sign-in exchange; what to try ends it.
     static constexpr std::string_view SignInFailedPrefix = "Cannot sign in. ";
     static constexpr std::string_view RetrySignIn = "try again";
+    static constexpr std::string_view SignInCancelledMessage
+        = "Sign-in cancelled. Choose Go when you are ready.";
 
     // [SECTION] Query page
 
+    static constexpr std::string_view QueryTitle = "Search";
     static constexpr std::string_view FilterOnCaption = "Filters on";
     static constexpr std::string_view FilterOffCaption = "Filters off";
     static constexpr std::string_view QueryInstruction
         = "Choose a depot, type a route and, with the filters on, a state and a stop.";
     /// The depots, in the order the service numbers them; the second is chosen at start.
     static constexpr std::array<std::string_view, 5> Depots { "BHM", "MAN", "LDS", "BRS", "GLA" };
+    /// The pickers' titles: what assistive tools name them by (their items are their values).
+    static constexpr std::string_view DepotTitle = "Depot";
+    static constexpr std::string_view StateTitle = "State";
     static constexpr std::string_view RoutePlaceholder = "Route";
     /// The second picker's first item: no state is added to the query.
     static constexpr std::string_view NeutralChoice = "Any state";
@@ -87,6 +95,9 @@ public:
     static constexpr std::string_view NotFoundMessage = "No parcels match this search.";
     static constexpr std::string_view ResultsFailedTitle = "Search failed";
     static constexpr std::string_view RetrySearch = "search again";
+    /// Stands in for the rows when the search failed: nothing is known about matches.
+    static constexpr std::string_view SearchFailedText
+        = "The search failed, so no parcels are shown. Choose New search to try again.";
 
     // [SECTION] Alerts of a selected record
 
@@ -104,8 +115,10 @@ public:
     static constexpr std::string_view NotedCaption = "Noted: "; // B4
     static constexpr std::string_view NoteDateFormat = "{:%d %b %Y %H:%M}";
     static constexpr std::string_view DetailsFailedMessage
-        = "The details of this stop could not be fetched.";
-    static constexpr std::string_view RetryDetails = "select the stop again";
+        = "The details of this stop could not be fetched. To try again, select another stop, "
+          "then this one.";
+    /// Selecting the selected row changes nothing: another row first, then this one again.
+    static constexpr std::string_view RetryDetails = "select another stop, then this one";
 };
 
 } // namespace demo

@@ -3,6 +3,7 @@
 #include "app/HttpTransfer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,8 @@ private:
 };
 
 struct Transfer {
+    const std::atomic<bool>* Cancel = nullptr;
+    bool Cancelled = false;
     std::size_t Limit = 0;
     std::size_t Padding = 0;
     bool TooBig = false;
@@ -108,6 +111,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return size * count;
 }
 
+/// libcurl's progress callback: a non-zero answer ends the transfer.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.Cancelled = transfer.Cancel != nullptr && transfer.Cancel->load();
+    return transfer.Cancelled ? 1 : 0;
+}
+
 /// Runs the exchange on `curl`; the libcurl code it ended with.
 CURLcode Perform(
     CURL* curl, const TransferRequest& request, Transfer& transfer, long& status, bool& connected)
@@ -126,6 +137,11 @@ CURLcode Perform(
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    if (request.Cancel != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (request.Body) {
         const std::string contentType = "Content-Type: " + request.MediaType;
         const std::string accept = "Accept: " + request.MediaType;
@@ -164,6 +180,9 @@ CURLcode Perform(
 
 TransferOutcome OutcomeOf(CURLcode code, const Transfer& transfer)
 {
+    if (transfer.Cancelled && code == CURLE_ABORTED_BY_CALLBACK) {
+        return TransferOutcome::Cancelled;
+    }
     if (transfer.TooBig || code == CURLE_FILESIZE_EXCEEDED) {
         return TransferOutcome::TooLarge;
     }
@@ -191,6 +210,7 @@ extern "C" __attribute__((visibility("default"))) void rgk_perform_transfer(
     using namespace demo;
     try {
         Transfer transfer;
+        transfer.Cancel = request.Cancel;
         transfer.Limit = request.MaxAnswerBytes;
         transfer.Padding = request.Padding;
         HandlePool::Handle handle = HandlePool::Instance().Acquire();

@@ -8,9 +8,12 @@
 #include "app/TransferModule.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/IPlatform.h"
+#include "toolkit/WaitCancellation.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -51,6 +54,7 @@ TransferResult Exchange(const std::string& address, std::optional<std::string_vi
     request.TotalTimeoutMs = static_cast<long>(limits.TotalTimeout.count());
     request.MaxAnswerBytes = limits.MaxAnswerBytes;
     request.Padding = JsonRecordReader::Padding;
+    request.Cancel = &tk::WaitCancellation::Flag();
     TransferResult result;
     tk::Platform::WaitFor([&] { result = TransferModule::Perform(request); });
     return result;
@@ -62,34 +66,76 @@ bool Succeeded(const TransferResult& result)
         && result.Status < 300;
 }
 
-[[noreturn]] void Throw(const std::string& address, const TransferResult& result)
+/// The failure a transfer that did not succeed stands for.
+ExchangeError ErrorOf(const std::string& address, const TransferResult& result)
 {
     const auto& limits = CurrentLimits();
     const std::string service = ServiceAddress::HostAndPort(address);
     switch (result.Outcome) {
     case TransferOutcome::TooLarge:
-        throw ExchangeError(ExchangeFailure::TooLarge, service,
+        return ExchangeError(ExchangeFailure::TooLarge, service,
             static_cast<std::int64_t>(limits.MaxAnswerBytes),
             fmt::format("{} sent more than {} bytes", address, limits.MaxAnswerBytes));
     case TransferOutcome::Completed:
-        throw ExchangeError(ExchangeFailure::ErrorStatus, service, result.Status,
+        return ExchangeError(ExchangeFailure::ErrorStatus, service, result.Status,
             fmt::format("{} answered status {}{}{}", address, result.Status,
                 result.Body.empty() ? "" : ": ", result.Body));
     case TransferOutcome::TimedOut:
         if (!result.Connected) {
-            throw ExchangeError(ExchangeFailure::ConnectTimedOut, service,
+            return ExchangeError(ExchangeFailure::ConnectTimedOut, service,
                 limits.ConnectTimeout.count(), result.Detail);
         }
-        throw ExchangeError(
+        return ExchangeError(
             ExchangeFailure::TimedOut, service, limits.TotalTimeout.count(), result.Detail);
     case TransferOutcome::Unreachable:
-        throw ExchangeError(ExchangeFailure::Unreachable, service, 0, result.Detail);
+        return ExchangeError(ExchangeFailure::Unreachable, service, 0, result.Detail);
     case TransferOutcome::Unavailable:
-        throw ExchangeError(ExchangeFailure::TransferUnavailable, service, 0, result.Detail);
+        return ExchangeError(ExchangeFailure::TransferUnavailable, service, 0, result.Detail);
+    case TransferOutcome::Cancelled:
+        return ExchangeError(ExchangeFailure::Cancelled, service, 0, result.Detail);
     case TransferOutcome::Failed:
         break;
     }
-    throw ExchangeError(ExchangeFailure::Failed, service, 0, result.Detail);
+    return ExchangeError(ExchangeFailure::Failed, service, 0, result.Detail);
+}
+
+/// The failure that ended the person's current action, while the UI thread's turn that runs
+/// the action lasts: a step queued behind the turn holds it and drops it when it runs.
+struct ActionFailureSlot {
+    std::mutex Mutex;
+    std::weak_ptr<const ExchangeError> Failure;
+};
+
+ActionFailureSlot& ActionFailureOfThisTurn()
+{
+    static ActionFailureSlot slot;
+    return slot;
+}
+
+/// Keeps `error` as the failure of the action when the next exchange would meet it as well.
+void Remember(const ExchangeError& error)
+{
+    if (!error.EndsTheAction() || !tk::Platform::HasCurrent()) {
+        return;
+    }
+    auto& slot = ActionFailureOfThisTurn();
+    std::shared_ptr<const ExchangeError> kept;
+    {
+        std::lock_guard lock(slot.Mutex);
+        if (!slot.Failure.expired()) {
+            return;
+        }
+        kept = std::make_shared<const ExchangeError>(error);
+        slot.Failure = kept;
+    }
+    tk::Platform::Current().BeginInvokeOnMainThread(
+        [kept = std::move(kept)]() mutable { kept.reset(); });
+}
+
+[[noreturn]] void Fail(const ExchangeError& error)
+{
+    Remember(error);
+    throw error;
 }
 
 /// `text` with every occurrence of `part` removed.
@@ -113,17 +159,34 @@ void DataService::SetLimits(const ExchangeLimits& limits)
     CurrentLimits() = limits;
 }
 
+std::shared_ptr<const ExchangeError> DataService::ActionFailure()
+{
+    auto& slot = ActionFailureOfThisTurn();
+    std::lock_guard lock(slot.Mutex);
+    return slot.Failure.lock();
+}
+
 std::string DataService::GetText(const std::string& address)
 {
+    if (ActionFailure()) {
+        return {};
+    }
     TransferResult result = Exchange(address, std::nullopt);
-    return Succeeded(result) ? std::move(result.Body) : std::string();
+    if (!Succeeded(result)) {
+        Remember(ErrorOf(address, result));
+        return {};
+    }
+    return std::move(result.Body);
 }
 
 std::string DataService::PostText(const std::string& address, std::string_view body)
 {
+    if (auto failed = ActionFailure()) {
+        throw ExchangeError(*failed);
+    }
     TransferResult result = Exchange(address, body);
     if (!Succeeded(result)) {
-        Throw(address, result);
+        Fail(ErrorOf(address, result));
     }
     return std::move(result.Body);
 }
@@ -195,13 +258,13 @@ void CheckReadable(const std::string& cleaned, const std::string& address)
     boost::system::error_code error;
     const boost::json::value document = boost::json::parse(cleaned, error);
     if (error) {
-        throw ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
+        Fail(ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
             fmt::format("The answer of {} is not JSON ({}); it starts: {}", address,
-                error.message(), cleaned.substr(0, 80)));
+                error.message(), cleaned.substr(0, 80))));
     }
     if (!document.is_array()) {
-        throw ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
-            fmt::format("The answer of {} is JSON, but not a list", address));
+        Fail(ExchangeError(ExchangeFailure::Unreadable, ServiceAddress::HostAndPort(address), 0,
+            fmt::format("The answer of {} is JSON, but not a list", address)));
     }
 }
 

@@ -15,11 +15,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace demo {
+
+class ExchangeError;
 
 /// Bounds of every exchange. Set them before exchanges start (the host does, at start-up, from
 /// its command line: --max-answer-mb sets MaxAnswerBytes).
@@ -62,6 +65,11 @@ public:
 
     static const ExchangeLimits& Limits();
     static void SetLimits(const ExchangeLimits& limits);
+
+    /// The failure that ended the person's current action (ExchangeError::EndsTheAction), until
+    /// the UI thread's turn that runs the action ends; null when there is none. Meanwhile no
+    /// exchange runs: a download reads as empty, a post throws this failure again.
+    static std::shared_ptr<const ExchangeError> ActionFailure();
 
     // Both are synchronous for their caller; the transfer itself runs on a worker thread
     // while the UI thread waits with the window alive (tk::Platform::WaitFor).

@@ -52,6 +52,15 @@ std::string Seconds(std::int64_t milliseconds)
                                 : fmt::format("{:g} seconds", double(milliseconds) / 1000.0);
 }
 
+std::string Capitalised(std::string_view text)
+{
+    std::string result(text);
+    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {
+        result[0] = static_cast<char>(result[0] - 'a' + 'A');
+    }
+    return result;
+}
+
 std::string Message(ExchangeFailure failure, const std::string& service, std::int64_t figure,
     std::string_view retry)
 {
@@ -85,6 +94,10 @@ std::string Message(ExchangeFailure failure, const std::string& service, std::in
                            "its web transfer module could not be loaded. Reinstall the app, "
                            "then {}.",
             service, retry);
+    case ExchangeFailure::Cancelled:
+        return fmt::format("The exchange with the dispatch service at {} was cancelled. {} when "
+                           "you are ready.",
+            service, Capitalised(retry));
     case ExchangeFailure::Failed:
         break;
     }
@@ -103,6 +116,24 @@ ExchangeError::ExchangeError(
     , figure_(figure)
     , detail_(OneLine(detail))
 {
+}
+
+bool ExchangeError::EndsTheAction() const
+{
+    switch (failure_) {
+    case ExchangeFailure::Unreachable:
+    case ExchangeFailure::ConnectTimedOut:
+    case ExchangeFailure::TimedOut:
+    case ExchangeFailure::Unreadable:
+    case ExchangeFailure::TransferUnavailable:
+    case ExchangeFailure::Cancelled:
+        return true;
+    case ExchangeFailure::ErrorStatus:
+    case ExchangeFailure::TooLarge:
+    case ExchangeFailure::Failed:
+        break;
+    }
+    return false;
 }
 
 std::string ExchangeError::Describe(std::string_view retry) const

@@ -27,6 +27,8 @@ enum class ExchangeFailure {
     Failed,
     /// The app's own web transfer module could not be loaded: no exchange can run.
     TransferUnavailable,
+    /// The person cancelled the exchange while it waited.
+    Cancelled,
 };
 
 class ExchangeError : public tk::Error {
@@ -38,6 +40,10 @@ public:
         ExchangeFailure failure, std::string service, std::int64_t figure, std::string_view detail);
 
     ExchangeFailure Failure() const { return failure_; }
+    /// True for a failure the next exchange with the same service would meet as well (no
+    /// connection, no answer in time, an unreadable service, no transfer module, a cancel): the
+    /// rest of the person's action is not tried.
+    bool EndsTheAction() const;
     const std::string& Service() const { return service_; }
     /// One line of technical detail: valid UTF-8, no markup, at most DetailLength characters.
     const std::string& Detail() const { return detail_; }

@@ -3,6 +3,7 @@
 // it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ enum class TransferOutcome {
     TooLarge, ///< The answer was longer than `MaxAnswerBytes`.
     Failed, ///< Anything else; `Detail` says what.
     Unavailable, ///< The transfer module could not be loaded; `Detail` says why.
+    Cancelled, ///< `Cancel` was set before the answer was whole.
 };
 
 /// One exchange: a body means POST with the media type, none GET.
@@ -31,6 +33,9 @@ struct TransferRequest {
     std::size_t MaxAnswerBytes = 0;
     /// Spare room kept after the answer, so a parser that reads past its end needs no copy.
     std::size_t Padding = 0;
+    /// When set and true, the transfer ends early as Cancelled (it is polled at least once a
+    /// second while the exchange waits).
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 struct TransferResult {

@@ -36,7 +36,8 @@ void MainPageAlert::Show(std::string_view title, std::string_view message)
 void MainPageAlert::ShowFailure(
     std::string_view title, const ExchangeError& error, std::string_view retry)
 {
-    if (!FailureToldThisTurn().expired()) {
+    // A cancel was the person's own doing: nothing failed that needs telling.
+    if (!FailureToldThisTurn().expired() || error.Failure() == ExchangeFailure::Cancelled) {
         return;
     }
     if (tk::Platform::HasCurrent()) {

@@ -16,7 +16,7 @@ public:
     /// Tells a failed exchange: what failed and what to try (ending with `retry`, such as
     /// "search again"), then a line of technical detail. Once per action: a person's one action
     /// (a search makes three exchanges) runs in one turn of the UI thread, and a failure after
-    /// one already told in the same turn is not told again.
+    /// one already told in the same turn is not told again. A cancelled exchange is not told.
     static void ShowFailure(
         std::string_view title, const ExchangeError& error, std::string_view retry);
 };

@@ -2,6 +2,8 @@
 
 #include "app/AppTexts.h"
 #include "app/Colours.h"
+#include "app/DataService.h"
+#include "app/ExchangeError.h"
 #include "app/PageSettings.h"
 #include "app/QueryState.h"
 #include "app/ResultsPage.h"
@@ -142,12 +144,14 @@ QueryPage::QueryPage()
     firstPicker_ = std::make_shared<tk::Picker>();
     firstPicker_->SetHorizontalOptions(PageSettings::P1);
     firstPicker_->SetTextColor(Colours::Colour3);
+    firstPicker_->SetTitle(std::string(AppTexts::DepotTitle));
     firstPicker_->SetItems(Items(AppTexts::Depots));
     firstPicker_->SetSelectedIndex(1);
     textEntry_ = InputEntry(AppTexts::RoutePlaceholder);
     secondPicker_ = std::make_shared<tk::Picker>();
     secondPicker_->SetFontSize(PageSettings::FontSize(PageSettings::S2));
     secondPicker_->SetTextColor(Colours::Colour3);
+    secondPicker_->SetTitle(std::string(AppTexts::StateTitle));
     secondPicker_->SetItems(Items(AppTexts::StateChoices));
     secondPicker_->SetSelectedIndex(0);
     numberEntry_ = InputEntry(AppTexts::StopPlaceholder);
@@ -182,6 +186,7 @@ QueryPage::QueryPage()
     add(LegendRow(Colours::Colour5, AppTexts::LegendText2));
     add(LegendRow(Colours::Colour6, StatusColorConverter::KeyText2));
 
+    SetTitle(std::string(AppTexts::QueryTitle));
     SetContent(layout);
     QueryState::FilterSwitchOn = true;
 }
@@ -238,7 +243,16 @@ void QueryPage::RunSearch()
     QueryState::HighlightLatched = false;
 
     auto results = std::make_shared<ResultsPage>();
+    // A cancelled search leaves this page as it was, to change the query or search again.
+    if (auto failure = DataService::ActionFailure();
+        failure && failure->Failure() == ExchangeFailure::Cancelled) {
+        busyIndicator_->SetIsRunning(false);
+        return;
+    }
     auto viewModel = std::make_shared<ResultsViewModel>();
+    if (viewModel->SearchFailed() && !results->SearchFailed()) {
+        results->ShowSearchFailed();
+    }
     results->SetBindingContext(tk::Value(viewModel));
     // This page goes when the main page is replaced; keep it until the step returns.
     auto self = shared_from_this();

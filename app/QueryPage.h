@@ -36,7 +36,8 @@ public:
 
     /// The search step: writes the query and shows the results screen. The search button queues
     /// it for a later turn of the UI thread. A stop entry that is not a 32-bit whole number
-    /// stops the search with an alert on this page and changes nothing.
+    /// stops the search with an alert on this page and changes nothing. A search the person
+    /// cancels while it waits leaves this page shown, as it was.
     void RunSearch();
 
 private:

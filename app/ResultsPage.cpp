@@ -9,6 +9,7 @@
 #include "app/QueryState.h"
 #include "app/SignInPage.h"
 #include "app/SignInState.h"
+#include "grid/RecordGrid.h"
 #include "toolkit/EmbeddedResources.h"
 #include "toolkit/Errors.h"
 #include "toolkit/Text.h"
@@ -67,12 +68,14 @@ ResultsPage::ResultsPage()
     valueLabel_ = NamedLabel(*this, "ValueLabel");
 
     greetingLabel_->SetText(WithPrefix(AppTexts::GreetingPrefix, SignInState::SignedInName));
+    SizeChanged.Add([this](tk::Object&, const tk::EventArgs&) { FitSummary(); });
 
     RecordList<StatusRecord> parcels;
     try {
         parcels = DataService::FetchStatusRecords();
     } catch (const ExchangeError& error) {
         MainPageAlert::ShowFailure(AppTexts::ResultsFailedTitle, error, AppTexts::RetrySearch);
+        ShowSearchFailed();
         return;
     }
     if (parcels.empty()) {
@@ -96,6 +99,31 @@ ResultsPage::ResultsPage()
         if (first.StatusCode == AppTexts::StatusValues[i]) {
             statusLabel_->SetText(std::string(AppTexts::StatusDescriptions[i]));
             break;
+        }
+    }
+}
+
+void ResultsPage::FitSummary()
+{
+    const bool compact = Bounds().Height > 0 && Bounds().Height < CompactHeight;
+    for (const auto& label :
+        { secondDateLabel_, firstDateLabel_, text4Label_, text2Label_, valueLabel_ }) {
+        if (label->IsVisible() == compact) {
+            label->SetIsVisible(!compact);
+        }
+    }
+}
+
+void ResultsPage::ShowSearchFailed()
+{
+    searchFailed_ = true;
+    auto* grid = FindByName<grid::RecordGrid>("ConsignmentGrid");
+    if (grid == nullptr) {
+        throw tk::InvalidOperationError("The results layout has no grid named ConsignmentGrid.");
+    }
+    if (auto empty = grid->EmptyView().As<std::shared_ptr<tk::View>>()) {
+        if (auto* label = dynamic_cast<tk::Label*>(empty.get())) {
+            label->SetText(std::string(AppTexts::SearchFailedText));
         }
     }
 }

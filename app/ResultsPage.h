@@ -1,7 +1,8 @@
 // ResultsPage: the screen that shows the outcome of a search. Its layout comes from the
 // document ResultsPage.xml, embedded in the app; the first matching parcel fills nine labels,
 // and the grid of the document shows the view model's records. Two handlers leave the screen:
-// a new search and signing out.
+// a new search and signing out. On a short window the summary keeps only its main lines, so
+// the grid keeps room for its rows.
 #pragma once
 
 #include "toolkit/application/ContentPage.h"
@@ -20,11 +21,18 @@ public:
     static constexpr std::string_view LayoutDocumentName = "ResultsPage.xml";
     /// How many characters of the tracking number (Text3) the short-text label shows.
     static constexpr std::size_t ShortTextLength = 10;
+    /// Below this height the summary shows only its greeting, title, state and tracking
+    /// number, so the grid keeps room for its rows on a short window.
+    static constexpr double CompactHeight = 640;
 
     /// Loads the layout document, greets the signed-in dispatcher and fills the labels from
     /// the first parcel of the query. Nothing found, or the service failing, is told in an
     /// alert on the current main page; the page is still complete and can be shown.
     ResultsPage();
+
+    /// Says, where the rows would be, that the search failed and how to try again.
+    void ShowSearchFailed();
+    bool SearchFailed() const { return searchFailed_; }
 
     /// The document's handlers: "OnNewSearchClicked" and "OnSignOutClicked".
     tk::MarkupHandler FindHandler(std::string_view name) override;
@@ -46,6 +54,8 @@ public:
     static std::string ValueText(std::string_view text);
 
 private:
+    /// Hides or shows the summary's secondary lines for the page's height.
+    void FitSummary();
     /// Shows a new query screen.
     void OnNewSearchClicked(tk::Object& sender, const tk::EventArgs& args);
     /// Forgets the signed-in name and shows a new sign-in screen (no navigation page).
@@ -60,6 +70,7 @@ private:
     std::shared_ptr<tk::Label> text4Label_;
     std::shared_ptr<tk::Label> text2Label_;
     std::shared_ptr<tk::Label> valueLabel_;
+    bool searchFailed_ = false;
 };
 
 } // namespace demo

@@ -30,12 +30,14 @@ template <class Record> ListPointer ToList(const RecordList<Record>& records)
     return list;
 }
 
-/// Runs one fetch for the constructor: a failure leaves an empty list and is reported.
-template <class Fetch> ListPointer FetchList(Fetch fetch)
+/// Runs one fetch for the constructor: a failure leaves an empty list, is reported, and sets
+/// `failed`.
+template <class Fetch> ListPointer FetchList(Fetch fetch, bool& failed)
 {
     try {
         return ToList(fetch());
     } catch (const ExchangeError& error) {
+        failed = true;
         MainPageAlert::ShowFailure(AppTexts::ResultsFailedTitle, error, AppTexts::RetrySearch);
         return std::make_shared<tk::List>();
     }
@@ -135,9 +137,12 @@ void ResultsViewModel::DescribeType(tk::TypeInfo& type)
 ResultsViewModel::ResultsViewModel()
 {
     // The slots are read first: fetching the consignments clears the query.
-    SetRecordListA(FetchList(&DataService::FetchDeliverySlots));
+    SetRecordListA(FetchList(&DataService::FetchDeliverySlots, searchFailed_));
     refreshCommand_ = std::make_shared<tk::Command>([this](const tk::Value&) { Refresh(); });
-    SetRecordListB(FetchList(&DataService::FetchConsignments));
+    SetRecordListB(FetchList(&DataService::FetchConsignments, searchFailed_));
+    // The slots are a download that reads a failure as empty: the failure that ended the
+    // action still marks the search as failed.
+    searchFailed_ = searchFailed_ || DataService::ActionFailure() != nullptr;
 }
 
 void ResultsViewModel::SetRecordListA(ListPointer list)

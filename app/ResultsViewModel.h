@@ -55,6 +55,8 @@ public:
     /// Plain store, no notification.
     const tk::Value& AuxiliaryB() const { return auxiliaryB_; }
     void SetAuxiliaryB(const tk::Value& value) { auxiliaryB_ = value; }
+    /// True when a fetch of the constructor failed: the lists are empty for want of an answer.
+    bool SearchFailed() const { return searchFailed_; }
     bool IsRefreshing() const { return isRefreshing_; }
     void SetIsRefreshing(bool refreshing);
     /// Runs Refresh; can always execute. Plain store, no notification.
@@ -81,6 +83,7 @@ private:
     tk::Value currentRecord_;
     tk::Value auxiliaryB_;
     bool isRefreshing_ = false;
+    bool searchFailed_ = false;
     std::shared_ptr<tk::Command> refreshCommand_;
 };
 

@@ -92,6 +92,7 @@ SignInPage::SignInPage()
     codeEntry_->Completed.Add(signIn);
     add(button);
 
+    SetTitle(std::string(AppTexts::SignInTitle));
     SetContent(layout);
 }
 
@@ -108,8 +109,10 @@ void SignInPage::OnSignInButtonClicked(tk::Object&, const tk::EventArgs&)
         answer = SignInExchange::CheckAnswer(
             DataService::PostText(SignInExchange::Address(), SignInExchange::BuildBody(*code)));
     } catch (const ExchangeError& error) {
-        messageLabel_->SetText(std::string(AppTexts::SignInFailedPrefix)
-                                   .append(error.Describe(AppTexts::RetrySignIn)));
+        messageLabel_->SetText(error.Failure() == ExchangeFailure::Cancelled
+                ? std::string(AppTexts::SignInCancelledMessage)
+                : std::string(AppTexts::SignInFailedPrefix)
+                      .append(error.Describe(AppTexts::RetrySignIn)));
         return;
     }
     switch (answer.Outcome) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/DataService.h"
@@ -16,7 +17,9 @@ namespace host {
 DemoProcess::DemoProcess(int& argc, char** argv)
     : qtApplication_(argc, argv)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Dispatch desk"));
+    // The window's title starts with it. Not set as the display name: Qt would add that to the
+    // end of every window title once more.
+    QApplication::setApplicationName(QStringLiteral("Dispatch desk"));
 }
 
 int DemoProcess::Run(OptionsParser parse, const LaunchedStep& launched)
@@ -31,8 +34,9 @@ int DemoProcess::Run(OptionsParser parse, const LaunchedStep& launched)
         }
     } catch (const tk::ArgumentError& error) {
         // A wrong start-up option stops the program at once, in one line, as a usage error.
-        std::fprintf(
-            stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), error.what());
+        std::fprintf(stderr, "%s: %s\n",
+            qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+            error.what());
         return 2;
     }
     try {

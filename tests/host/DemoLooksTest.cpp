@@ -17,6 +17,7 @@
 #include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
 #include "tests/toolkit/qt/ContrastRatio.h"
+#include "toolkit/lists/ListView.h"
 #include "toolkit/qt/InputLook.h"
 #include "toolkit/qt/QtPlatform.h"
 
@@ -171,6 +172,31 @@ TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)
     QColor background = shot.pixelColor(shown.left() + 1, shown.top() + 1);
     EXPECT_GE(ContrastRatio(StrongestInk(shot, shown, background), background), 4.5)
         << "the message is drawn and can be read";
+}
+
+TEST_F(DemoLooksTest, Issue22_AShortWindowGivesTheGridRoomForItsRows)
+{
+    Window().resize(390, 400);
+    auto results = OpenResults("MAN104");
+    auto* body = Find<tk::ListView>(*results);
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->ItemCount(), 5u);
+    Snapshot("short-window");
+    EXPECT_GE(body->ViewportHeight() / body->ActualRowHeight(), 4.0) << "rows in view";
+    const QRect window = Window().rect();
+    for (const tk::Label* kept :
+        { &results->TitleLabel(), &results->StatusLabel(), &results->ShortTextLabel() }) {
+        EXPECT_TRUE(kept->IsVisible());
+        EXPECT_TRUE(window.contains(WindowRect(*kept)));
+    }
+    EXPECT_TRUE(window.contains(
+        QRect(Button("Sign out")->mapTo(&Window(), QPoint(0, 0)), Button("Sign out")->size())));
+
+    // A tall window shows the whole summary again.
+    Window().resize(390, 844);
+    Settle();
+    EXPECT_TRUE(results->Text4Label().IsVisible());
+    EXPECT_TRUE(results->ValueLabel().IsVisible());
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(DemoRoadTest, SignInQuerySelectRefreshAndSignOut)
     ASSERT_NE(signIn, nullptr);
     auto* code = qobject_cast<QLineEdit*>(Window().WidgetFor(*signIn->CodeEntry()));
     ASSERT_NE(code, nullptr);
-    auto* signInButton = Window().findChild<QPushButton*>();
+    QPushButton* signInButton = Button(AppTexts::SignInCaption);
     ASSERT_NE(signInButton, nullptr);
     QTest::mouseClick(signInButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -1,12 +1,14 @@
 // The demo against a service that accepts connections and never answers, driven as a person
 // would: while an exchange waits the window keeps painting its busy sign, clicks and keys are
-// not acted on, and each failed action ends in one message that says what failed.
+// not acted on but Escape and the sign's Cancel button end it, and each failed action ends in
+// one message that says what failed, after its first failed exchange.
 #include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,11 +26,13 @@
 #include "app/ServiceAddress.h"
 #include "app/SignInPage.h"
 #include "app/SignInState.h"
+#include "grid/RecordGrid.h"
 #include "tests/app/LoopbackListener.h"
 #include "tests/host/DemoFixture.h"
 #include "toolkit/qt/BusyOverlay.h"
 #include "toolkit/qt/QtPlatform.h"
 #include "toolkit/qt/SpinnerWidget.h"
+#include "toolkit/views/Label.h"
 
 namespace host::test {
 namespace {
@@ -127,6 +131,25 @@ protected:
         return false;
     }
 
+    demo::QueryPage* ShowQueryPage()
+    {
+        demo::SignInState::SignedInName = "Priya Natarajan";
+        tk::Application::Current()->SetMainPage(std::make_shared<demo::QueryPage>());
+        QTest::qWait(20);
+        return dynamic_cast<demo::QueryPage*>(Shown());
+    }
+    /// What stands in for the rows of the results grid.
+    QString EmptyText(demo::ResultsPage& results)
+    {
+        auto* grid = results.FindByName<grid::RecordGrid>("ConsignmentGrid");
+        if (grid == nullptr || !grid->EmptyView().Is<std::shared_ptr<tk::View>>()) {
+            return {};
+        }
+        auto* label
+            = dynamic_cast<tk::Label*>(grid->EmptyView().As<std::shared_ptr<tk::View>>().get());
+        return label != nullptr ? QString::fromStdString(label->Text().value_or("")) : QString();
+    }
+
     StallingServer server_;
 };
 
@@ -166,9 +189,7 @@ TEST_F(ExchangeWaitTest, Issue11_SignInAgainstAStalledServiceKeepsTheWindowAlive
 
 TEST_F(ExchangeWaitTest, Issue11_ASearchAgainstAStalledServiceEndsInOneMessage)
 {
-    demo::SignInState::SignedInName = "Priya Natarajan";
-    tk::Application::Current()->SetMainPage(std::make_shared<demo::QueryPage>());
-    auto* query = dynamic_cast<demo::QueryPage*>(Shown());
+    auto* query = ShowQueryPage();
     ASSERT_NE(query, nullptr);
     auto* route = qobject_cast<QLineEdit*>(Window().WidgetFor(*query->TextEntry()));
     QPushButton* search = Button(AppTexts::SearchCaption);
@@ -179,17 +200,17 @@ TEST_F(ExchangeWaitTest, Issue11_ASearchAgainstAStalledServiceEndsInOneMessage)
     Probe probe;
     StartProbe(probe, search, route);
     QTest::mouseClick(search, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return dynamic_cast<demo::ResultsPage*>(Shown()) != nullptr; }, 10000));
+    auto* results = WaitForPage<demo::ResultsPage>();
     probe.Timer.stop();
+    ASSERT_NE(results, nullptr);
 
-    // Three exchanges, each stalled to its time-out: parcels, delivery slots, consignments.
-    EXPECT_GE(probe.Frames.size(), 10u);
+    EXPECT_GE(probe.Frames.size(), 5u);
     EXPECT_TRUE(probe.BusyShown);
     EXPECT_TRUE(FramesChange(probe));
     EXPECT_EQ(route->text(), "104");
     QTest::qWait(300);
-    EXPECT_EQ(server_.Connections(), 3) << "no search started again from the clicks";
+    // The first exchange timed out; the two after it would have too, and are not tried.
+    EXPECT_EQ(server_.Connections(), 1) << "no exchange after the failed one, none from clicks";
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u) << "one message for the one failed search";
     EXPECT_EQ(alerts[0]->windowTitle(), QString::fromUtf8(AppTexts::ResultsFailedTitle));
@@ -198,6 +219,94 @@ TEST_F(ExchangeWaitTest, Issue11_ASearchAgainstAStalledServiceEndsInOneMessage)
                        "search again.")))
         << alerts[0]->text().toStdString();
     EXPECT_FALSE(alerts[0]->text().contains('<'));
+    EXPECT_EQ(EmptyText(*results), QString::fromUtf8(AppTexts::SearchFailedText))
+        << "the results page says the search failed, not that nothing matched";
+}
+
+TEST_F(ExchangeWaitTest, Issue22_ASearchAgainstAStoppedServiceSaysItFailed)
+{
+    std::string stopped;
+    {
+        demo::testing::LoopbackListener closed(1);
+        stopped = closed.BaseUrl();
+    }
+    demo::ServiceAddress::Set(stopped);
+    auto* query = ShowQueryPage();
+    ASSERT_NE(query, nullptr);
+    QTest::mouseClick(Button(AppTexts::SearchCaption), Qt::LeftButton);
+    auto* results = WaitForPage<demo::ResultsPage>();
+    ASSERT_NE(results, nullptr);
+    QTest::qWait(300);
+    const auto alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0]->text().contains(QStringLiteral("cannot be reached")))
+        << alerts[0]->text().toStdString();
+    EXPECT_EQ(EmptyText(*results), QString::fromUtf8(AppTexts::SearchFailedText));
+}
+
+TEST_F(ExchangeWaitTest, Issue22_EscapeOrCancelEndsAnExchangeAsCancelled)
+{
+    // Long limits: only the cancel can end these exchanges early.
+    demo::DataService::SetLimits(
+        { std::chrono::milliseconds(10000), std::chrono::milliseconds(20000) });
+    struct Case {
+        const char* Name;
+        bool ByKey;
+    };
+    for (const Case& way : { Case { "Escape", true }, Case { "Cancel button", false } }) {
+        SCOPED_TRACE(way.Name);
+        auto* query = ShowQueryPage();
+        ASSERT_NE(query, nullptr);
+        auto* route = qobject_cast<QLineEdit*>(Window().WidgetFor(*query->TextEntry()));
+        QTest::keyClicks(route, "104");
+        route->setFocus(Qt::OtherFocusReason);
+        const int before = server_.Connections();
+
+        QTimer cancel;
+        bool cancelled = false;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (cancelled || !Qt().Busy().isVisible()) {
+                return;
+            }
+            cancelled = true;
+            if (way.ByKey) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(&Qt().Busy().CancelButton(), Qt::LeftButton);
+            }
+        });
+        cancel.start(50);
+        const auto started = std::chrono::steady_clock::now();
+        QTest::keyClick(route, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !Qt().Busy().IsWaiting(); }, 8000));
+        const auto waited = std::chrono::steady_clock::now() - started;
+        cancel.stop();
+        QTest::qWait(300);
+
+        EXPECT_LT(waited, std::chrono::milliseconds(3000)) << "the cancel ended the wait";
+        EXPECT_EQ(Shown(), query) << "the query page stays, to search again";
+        EXPECT_EQ(route->text(), "104");
+        EXPECT_TRUE(Alerts().empty()) << "a cancel is not a failure";
+        EXPECT_EQ(server_.Connections(), before + 1) << "nothing else was tried";
+        EXPECT_EQ(QApplication::focusWidget(), route) << "the keyboard is where it was";
+    }
+}
+
+TEST_F(ExchangeWaitTest, Issue22_ACancelledSignInSaysSo)
+{
+    demo::DataService::SetLimits(
+        { std::chrono::milliseconds(10000), std::chrono::milliseconds(20000) });
+    auto* signIn = dynamic_cast<demo::SignInPage*>(Shown());
+    ASSERT_NE(signIn, nullptr);
+    auto* code = qobject_cast<QLineEdit*>(Window().WidgetFor(*signIn->CodeEntry()));
+    QTest::keyClicks(code, "harbour-7391");
+    QTimer::singleShot(400, [&] { QTest::keyClick(code, Qt::Key_Escape); });
+    QTest::mouseClick(Button(AppTexts::SignInCaption), Qt::LeftButton);
+    EXPECT_FALSE(Qt().Busy().IsWaiting());
+    EXPECT_EQ(Window().WidgetFor(*signIn->MessageLabel())->accessibleName(),
+        QString::fromUtf8(AppTexts::SignInCancelledMessage));
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Shown(), signIn);
 }
 
 } // namespace

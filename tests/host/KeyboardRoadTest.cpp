@@ -264,7 +264,8 @@ TEST_F(KeyboardRoadTest, Issue11_AssistiveToolsReadEveryControlAndTheGridAsATabl
     EXPECT_TRUE(switchNode->state().focusable);
     EXPECT_TRUE(Has(tree, QAccessible::EditableText, Q(AppTexts::RoutePlaceholder)));
     EXPECT_TRUE(Has(tree, QAccessible::EditableText, Q(AppTexts::StopPlaceholder)));
-    EXPECT_TRUE(Has(tree, QAccessible::ComboBox, Q(AppTexts::Depots[1])));
+    EXPECT_TRUE(Has(tree, QAccessible::ComboBox, Q(AppTexts::DepotTitle)))
+        << "a picker is named by its title; its item is its value";
     EXPECT_TRUE(Has(tree, QAccessible::Button, Q(AppTexts::SearchCaption)));
     EXPECT_TRUE(Has(tree, QAccessible::Animation, QStringLiteral("Idle")));
     // No view of the page is left out with neither role nor name among the controls.

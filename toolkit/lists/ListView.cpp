@@ -456,6 +456,23 @@ std::size_t ListView::ItemCount() const
     return source_ != nullptr ? source_->Count() : 0;
 }
 
+Value ListView::ItemAt(std::size_t index) const
+{
+    return index < ItemCount() ? source_->ItemAt(index) : Value();
+}
+
+std::shared_ptr<Cell> ListView::MakeDetachedCell(std::size_t index)
+{
+    if (index >= ItemCount()) {
+        return nullptr;
+    }
+    Value item = source_->ItemAt(index);
+    auto cell = CreateCell(TemplateFor(item));
+    cell->SetListIndex(index);
+    cell->SetBindingContext(item);
+    return cell;
+}
+
 double ListView::ActualRowHeight() const
 {
     return rowHeight_;

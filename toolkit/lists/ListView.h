@@ -111,6 +111,12 @@ public:
     const std::vector<RealisedRow>& RealisedRows() const { return realised_; }
     /// The cell of row `index`, or null when the row is not realised.
     std::shared_ptr<tk::Cell> RealisedCell(std::size_t index) const;
+    /// The item of row `index`; empty for a row the source does not have.
+    Value ItemAt(std::size_t index) const;
+    /// A cell for row `index` made and bound as the list makes its rows, but not one of them
+    /// (no parent, never shown): what the row would show, for reading a row out of view. Null
+    /// for a row the source does not have.
+    std::shared_ptr<tk::Cell> MakeDetachedCell(std::size_t index);
     /// Raised after the realised rows, their places or their selection changed.
     Event<EventArgs> RealisedRowsChanged;
 

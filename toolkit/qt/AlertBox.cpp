@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "toolkit/qt/MainWindow.h"
+
 namespace tk::qt {
 
 namespace {
@@ -19,7 +22,12 @@ QFont TitleFont(const QFont& base)
 {
     QFont font = base;
     font.setBold(true);
-    font.setPointSizeF(base.pointSizeF() * 1.1);
+    // A font sized in pixels has no point size (-1): scale the size the font has.
+    if (base.pixelSize() > 0) {
+        font.setPixelSize(qRound(base.pixelSize() * 1.1));
+    } else {
+        font.setPointSizeF(base.pointSizeF() * 1.1);
+    }
     return font;
 }
 
@@ -50,6 +58,9 @@ AlertBox* AlertBox::Open(
     veil->raise();
     box->show();
     button->setFocus(Qt::OtherFocusReason);
+    // Told to assistive tools as an alert, not only as a new control with the focus.
+    QAccessibleEvent opened(box, QAccessible::Alert);
+    QAccessible::updateAccessibility(&opened);
     return box;
 }
 
@@ -58,6 +69,8 @@ AlertBox::AlertBox(QWidget& window, QWidget& veil, const QString& title, const Q
     , window_(window)
     , veil_(veil)
 {
+    static std::uint64_t openings = 0;
+    opening_ = ++openings;
     setObjectName(QStringLiteral("tkAlert"));
     // A child of the veil, not a window: centred by the window's own geometry.
     setWindowFlags(Qt::Widget);
@@ -70,6 +83,25 @@ AlertBox::AlertBox(QWidget& window, QWidget& veil, const QString& title, const Q
     setPalette(card);
     setContentsMargins(0, TitleHeight(), 0, 0);
     window_.installEventFilter(this);
+}
+
+std::vector<AlertBox*> AlertBox::OpenOver(const QWidget& window)
+{
+    std::vector<AlertBox*> open;
+    for (auto* box : window.findChildren<AlertBox*>(QStringLiteral("tkAlert"))) {
+        if (box->isVisible() && box->defaultButton() != nullptr) {
+            open.push_back(box);
+        }
+    }
+    std::sort(open.begin(), open.end(),
+        [](const AlertBox* a, const AlertBox* b) { return a->opening_ < b->opening_; });
+    return open;
+}
+
+AlertBox* AlertBox::Current(const QWidget& window)
+{
+    const auto open = OpenOver(window);
+    return open.empty() ? nullptr : open.back();
 }
 
 QWidget* AlertBox::ReturnFocus()
@@ -86,18 +118,32 @@ QWidget* AlertBox::ReturnFocus()
 void AlertBox::HandBackFocus()
 {
     // Another alert still open keeps the keyboard; else it goes back to where it was before the
-    // alerts (or to the window), so keys are not lost once an alert is dismissed.
-    for (auto* other : window_.findChildren<AlertBox*>(QStringLiteral("tkAlert"))) {
-        if (other != this && other->isVisible() && other->defaultButton()) {
-            other->defaultButton()->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    // alerts, or, when that control has gone with its page, to the page shown now.
+    veil_.hide();
+    if (AlertBox* other = Current(window_); other != nullptr && other != this) {
+        other->defaultButton()->setFocus(Qt::OtherFocusReason);
+        return;
     }
     if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
         returnFocus_->setFocus(Qt::OtherFocusReason);
+    } else if (auto* main = qobject_cast<MainWindow*>(&window_)) {
+        main->FocusPage();
     } else {
         window_.setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool AlertBox::focusNextPrevChild(bool next)
+{
+    QList<QAbstractButton*> ring = buttons();
+    if (ring.isEmpty()) {
+        return true;
+    }
+    const auto here = ring.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+    const auto count = ring.size();
+    const auto target = here < 0 ? 0 : (here + (next ? 1 : count - 1)) % count;
+    ring[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 int AlertBox::TitleHeight() const
@@ -142,9 +188,11 @@ bool AlertBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_ && event->type() == QEvent::Resize) {
         Fit();
     }
-    // A page shown after the alert opened must not cover it.
+    // A page shown after the alerts opened must not cover them, nor change their order.
     if (watched == &window_ && event->type() == QEvent::ChildAdded) {
-        veil_.raise();
+        for (AlertBox* box : OpenOver(window_)) {
+            box->veil_.raise();
+        }
     }
     return QMessageBox::eventFilter(watched, event);
 }

@@ -1,8 +1,11 @@
 #include "toolkit/qt/ButtonRenderer.h"
 
-#include <QPushButton>
+#include <algorithm>
+
+#include <QKeyEvent>
 
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/ActionButton.h"
 #include "toolkit/qt/Conversions.h"
 
 namespace tk::qt {
@@ -20,7 +23,7 @@ ButtonRenderer::ButtonRenderer(Button& button, MainWindow& window)
 
 QWidget* ButtonRenderer::CreateWidget(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new ActionButton(parent);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, this, [this] {
@@ -33,6 +36,23 @@ QWidget* ButtonRenderer::CreateWidget(QWidget* parent)
     return button;
 }
 
+bool ButtonRenderer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's push button takes only Space outside a dialog.
+    if (watched == Widget() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain
+            = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat() && Widget()->isEnabled()) {
+                static_cast<QPushButton*>(Widget())->click();
+            }
+            return true;
+        }
+    }
+    return ViewRenderer::eventFilter(watched, event);
+}
+
 void ButtonRenderer::Update(std::string_view property)
 {
     ViewRenderer::Update(property);
@@ -43,21 +63,15 @@ void ButtonRenderer::Update(std::string_view property)
     }
     button->setText(ToQString(view->Text()));
     button->setFont(ToQFont({ std::nullopt, view->FontSize(), FontAttributes::None }));
-    QColor text = ToQColor(view->TextColor(), ActionBlue);
     QColor background = ToQColor(view->BackgroundColor(), Qt::transparent);
-    QColor border = ToQColor(view->BorderColor(), Qt::transparent);
-    double radius = view->CornerRadius() < 0 ? UsualCornerRadius : view->CornerRadius();
-    QColor pressed = background.alpha() > 0 ? background.darker(115) : QColor(0, 0, 0, 20);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background-color: %2; border: %3px solid %4;"
-                       " border-radius: %5px; padding: 0px; }"
-                       "QPushButton:pressed { background-color: %6; }"
-                       "QPushButton:disabled { color: #a0a0a0; }")
-            .arg(text.name(QColor::HexArgb), background.name(QColor::HexArgb))
-            .arg(std::max(0.0, view->BorderWidth()))
-            .arg(border.name(QColor::HexArgb))
-            .arg(radius)
-            .arg(pressed.name(QColor::HexArgb)));
+    static_cast<ActionButton*>(button)->SetLook({
+        .Text = ToQColor(view->TextColor(), ActionBlue),
+        .Background = background,
+        .Border = ToQColor(view->BorderColor(), Qt::transparent),
+        .BorderWidth = std::max(0.0, view->BorderWidth()),
+        .CornerRadius = view->CornerRadius() < 0 ? UsualCornerRadius : view->CornerRadius(),
+        .Pressed = background.alpha() > 0 ? background.darker(115) : QColor(0, 0, 0, 20),
+    });
 }
 
 } // namespace tk::qt

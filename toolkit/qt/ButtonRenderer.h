@@ -1,5 +1,6 @@
-// ButtonRenderer: a press on the button is a click (SendClicked); caption, colours, border and
-// corners come from the view.
+// ButtonRenderer: a press on the button is a click (SendClicked), and so are Space and Enter on
+// the focused button, as on every desktop; caption, colours, border and corners come from the
+// view.
 #pragma once
 
 #include "toolkit/qt/ViewRenderer.h"
@@ -15,6 +16,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Update(std::string_view property) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace tk::qt

@@ -114,6 +114,8 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
         PlaceCurrentRowMarker();
         AnnounceCurrentRow();
     });
+    selectedToken_ = list.ItemSelected.Add(
+        [this](Object&, const SelectedItemChangedEventArgs&) { AnnounceSelection(); });
 }
 
 ListViewRenderer::~ListViewRenderer()
@@ -126,7 +128,9 @@ void ListViewRenderer::Retire()
     if (auto* list = List()) {
         list->RealisedRowsChanged.Remove(realisedToken_);
         list->CurrentRowChanged.Remove(currentToken_);
+        list->ItemSelected.Remove(selectedToken_);
     }
+    detached_ = {};
     ViewRenderer::Retire();
 }
 
@@ -298,21 +302,68 @@ void ListViewRenderer::TapRow(std::size_t row)
 void ListViewRenderer::AnnounceCurrentRow()
 {
     auto* list = List();
-    if (!QAccessible::isActive() || !list || !list->CurrentRow() || !Widget()
-        || !Widget()->hasFocus()) {
+    if (!QAccessible::isActive() || !list || !list->CurrentRow() || !Widget()) {
         return;
     }
     auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
-    if (auto* cell = table ? table->cellAt(int(*list->CurrentRow()), 0) : nullptr) {
+    auto* cell = table ? table->cellAt(int(*list->CurrentRow()), 0) : nullptr;
+    if (cell == nullptr) {
+        return;
+    }
+    // The current row is the table's active descendant; with the keyboard on the list it is
+    // also what has the focus, which is what a screen reader reads out.
+    QAccessibleEvent moved(Widget(), QAccessible::ActiveDescendantChanged);
+    moved.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&moved);
+    if (Widget()->hasFocus()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
 }
 
-std::vector<VisualElement*> ListViewRenderer::RowParts(std::size_t row) const
+void ListViewRenderer::AnnounceSelection()
+{
+    if (!QAccessible::isActive() || !Widget()) {
+        return;
+    }
+    auto* list = List();
+    auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
+    if (list == nullptr || table == nullptr) {
+        return;
+    }
+    // The selected row's cells say that they are selected now.
+    for (const auto& row : list->RealisedRows()) {
+        if (!row.IsSelected) {
+            continue;
+        }
+        for (int column = 0, columns = table->columnCount(); column < columns; ++column) {
+            if (auto* cell = table->cellAt(int(row.Index), column)) {
+                QAccessibleEvent selected(cell, QAccessible::SelectionAdd);
+                QAccessible::updateAccessibility(&selected);
+            }
+        }
+    }
+}
+
+std::shared_ptr<Cell> ListViewRenderer::CellOf(std::size_t row) const
 {
     auto* list = List();
-    auto cell = list ? list->RealisedCell(row) : nullptr;
+    if (list == nullptr || row >= list->ItemCount()) {
+        return nullptr;
+    }
+    if (auto cell = list->RealisedCell(row)) {
+        return cell;
+    }
+    Value item = list->ItemAt(row);
+    if (!detached_.Made || detached_.Row != row || !detached_.Item.SameObject(item)) {
+        detached_ = { row, item, list->MakeDetachedCell(row) };
+    }
+    return detached_.Made;
+}
+
+std::vector<VisualElement*> ListViewRenderer::RowParts(std::size_t row) const
+{
+    auto cell = CellOf(row);
     auto* viewCell = dynamic_cast<ViewCell*>(cell.get());
     auto view = viewCell ? viewCell->View() : nullptr;
     if (!view) {
@@ -369,15 +420,10 @@ QString ListViewRenderer::CellText(std::size_t row, int column) const
 {
     auto parts = RowParts(row);
     if (column < 0 || std::size_t(column) >= parts.size()) {
-        auto* list = List();
-        auto cell = list ? list->RealisedCell(row) : nullptr;
+        auto cell = CellOf(row);
         // A row without views shows its item's text.
         if (cell && column == 0 && !dynamic_cast<ViewCell*>(cell.get())) {
-            for (const auto& realised : list->RealisedRows()) {
-                if (realised.Index == row) {
-                    return ToQString(realised.Item.ToString());
-                }
-            }
+            return ToQString(List()->ItemAt(row).ToString());
         }
         return {};
     }

@@ -50,7 +50,7 @@ public:
     // by the views of the row just above the list that has as many (a grid's header).
     ListView* List() const { return static_cast<ListView*>(Element()); }
     int ColumnCount() const;
-    /// The text of one cell; empty for rows without a cell now.
+    /// The text of one cell, also of a row out of view (read from a cell made for it).
     QString CellText(std::size_t row, int column) const;
     /// Where the cell is on the screen; empty for rows without a cell now.
     QRect CellRect(std::size_t row, int column) const;
@@ -75,8 +75,13 @@ private:
     void ShowIndicator();
     /// Tells assistive tools which row is current while the list has the focus.
     void AnnounceCurrentRow();
-    /// The views of a row's content, one per column; null when the row has no cell now.
+    /// The views of a row's content, one per column; for a row out of view, those of a cell
+    /// made for it.
     std::vector<VisualElement*> RowParts(std::size_t row) const;
+    /// The realised cell of a row, or else one made for it (kept while the row's item stays).
+    std::shared_ptr<Cell> CellOf(std::size_t row) const;
+    /// Tells assistive tools that the selection within the list changed.
+    void AnnounceSelection();
     /// The visual children of the view heading the list's columns, or nothing.
     std::vector<VisualElement*> HeaderParts() const;
     void OnPress(QPointF position);
@@ -93,6 +98,14 @@ private:
     QPointer<QWidget> marker_;
     EventToken realisedToken_ = 0;
     EventToken currentToken_ = 0;
+    EventToken selectedToken_ = 0;
+    /// The cell made for the last row out of view that was read, and the item it shows.
+    struct DetachedRow {
+        std::size_t Row = 0;
+        Value Item;
+        std::shared_ptr<tk::Cell> Made;
+    };
+    mutable DetachedRow detached_;
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressPosition_;

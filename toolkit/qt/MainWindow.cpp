@@ -6,20 +6,56 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "toolkit/application/NavigationPage.h"
+#include "toolkit/application/Page.h"
 #include "toolkit/application/UnhandledException.h"
+#include "toolkit/qt/AlertBox.h"
+#include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/FocusRing.h"
+#include "toolkit/qt/QtPlatform.h"
 #include "toolkit/qt/ViewAccessible.h"
 
 namespace tk::qt {
+
+namespace {
+
+QSize& DesktopWindowSize()
+{
+    static QSize size(1024, 768);
+    return size;
+}
+
+/// The frame a window manager draws around `window`, from the window's outer and inner rects.
+QMargins FrameOf(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom() };
+}
+
+} // namespace
+
+QSize MainWindow::DesktopSize()
+{
+    return DesktopWindowSize();
+}
+
+void MainWindow::SetDesktopSize(QSize size)
+{
+    DesktopWindowSize() = size;
+}
 
 MainWindow::MainWindow(QtPlatform& platform, QSize size)
     : platform_(platform)
 {
     setObjectName(QStringLiteral("tkMainWindow"));
-    resize(size);
+    resize(platform.Idiom() == TargetIdiom::Desktop ? DesktopSize() : size);
+    setWindowTitle(TitleFor({}));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
@@ -34,6 +70,9 @@ MainWindow::~MainWindow()
 {
     // Renderers delete their widgets; drop them while the window still exists.
     renderers_.clear();
+    if (root_) {
+        root_->RemovePropertyChanged(titleToken_);
+    }
 }
 
 void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
@@ -42,7 +81,19 @@ void MainWindow::SetRoot(std::shared_ptr<VisualElement> root)
         return;
     }
     focusFirst_ = root != root_;
+    if (root_) {
+        root_->RemovePropertyChanged(titleToken_);
+    }
     root_ = std::move(root);
+    if (root_) {
+        // A title set while the page is shown renames the window.
+        titleToken_
+            = root_->AddPropertyChanged([this](Object&, const PropertyChangedEventArgs& args) {
+                  if (args.PropertyName == "Title") {
+                      UpdateTitle();
+                  }
+              });
+    }
     LayoutNow();
 }
 
@@ -76,11 +127,56 @@ void MainWindow::Sync()
         Drop(std::move(renderers_.extract(element).mapped()));
     }
     ApplyTabChain();
+    UpdateTitle();
+}
+
+QString MainWindow::TitleFor(const QString& pageTitle) const
+{
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (pageTitle.isEmpty()) {
+        return application;
+    }
+    return application.isEmpty() ? pageTitle : application + QStringLiteral(" \u2014 ") + pageTitle;
+}
+
+void MainWindow::UpdateTitle()
+{
+    QString pageTitle;
+    auto* page = dynamic_cast<Page*>(root_.get());
+    if (auto* navigation = dynamic_cast<NavigationPage*>(page)) {
+        if (auto current = navigation->CurrentPage(); current && !current->Title().empty()) {
+            page = current.get();
+        }
+    }
+    if (page != nullptr) {
+        pageTitle = ToQString(page->Title());
+    }
+    if (const QString title = TitleFor(pageTitle); title != windowTitle()) {
+        setWindowTitle(title);
+    }
+}
+
+void MainWindow::FocusPage()
+{
+    if (AlertBox::Current(*this) != nullptr) {
+        return;
+    }
+    for (QWidget* widget : TabChain()) {
+        if (widget->isVisibleTo(this) && widget->isEnabled()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ApplyTabChain()
 {
     tabChain_ = syncedChain_;
+    // An alert keeps the keyboard; the page shown meanwhile gets it when the alert goes.
+    if (AlertBox::Current(*this) != nullptr) {
+        return;
+    }
     // A new page starts with the focus on its first control, unless something of it has it.
     if (focusFirst_ && !tabChain_.empty()) {
         focusFirst_ = false;
@@ -197,10 +293,8 @@ void MainWindow::FitToScreen()
         return;
     }
     QRect available = shownOn->availableGeometry();
-    QRect outer = frameGeometry();
-    QRect inner = geometry();
-    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame = FrameOf(*this);
+    fittedFrame_ = frame;
     QSize fitted = size().boundedTo(available.size().shrunkBy(frame));
     if (fitted != size()) {
         resize(fitted);
@@ -216,11 +310,28 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!shownBefore_) {
         shownBefore_ = true;
         FitToScreen();
+        activateWindow();
     }
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A window manager frames the window after it is mapped; the frame then counts too.
+    if (shownBefore_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && FrameOf(*this) != fittedFrame_) {
+        FitToScreen();
+    }
+    return handled;
 }
 
 bool MainWindow::focusNextPrevChild(bool next)
 {
+    // Nothing behind an open alert takes the keyboard.
+    if (AlertBox* alert = AlertBox::Current(*this)) {
+        alert->defaultButton()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     // Qt's own focus chain follows the order widgets were made and moved, not the tree: Tab
     // walks the order the last sync met the focusable widgets in, round the ends.
     std::vector<QWidget*> chain;

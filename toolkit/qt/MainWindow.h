@@ -1,7 +1,8 @@
 // MainWindow: the top-level window of the Qt platform. It hosts the presented page, runs the
 // toolkit's layout at the window's size, and keeps one widget per realised view in step with
 // the view tree. The focusable widgets take the focus in the tree's (reading) order, the first
-// of a newly shown page has it, and a focus ring marks it.
+// of a newly shown page has it, and a focus ring marks it. Its title is the application's name
+// (QGuiApplication::applicationDisplayName) and then the shown page's title.
 #pragma once
 
 #include <memory>
@@ -52,6 +53,16 @@ public:
     /// Shrinks the window, frame included, into its screen's available area and centres it
     /// there: a window taller than the screen would hide its lower part.
     void FitToScreen();
+    /// Gives the keyboard to the shown page's first control (or to the window when it has
+    /// none), unless an alert over the window holds it.
+    void FocusPage();
+    /// "Application - Page": the application's display name, then the shown page's title.
+    QString TitleFor(const QString& pageTitle) const;
+
+    /// The size of a window for TargetIdiom::Desktop: 1024x768 until a program sets another,
+    /// which windows made after that take.
+    static QSize DesktopSize();
+    static void SetDesktopSize(QSize size);
 
     /// How many views have a widget now.
     std::size_t RealisedCount() const { return renderers_.size(); }
@@ -62,8 +73,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    /// Fits the window to its screen when first shown, once its frame is known.
+    /// Fits the window to its screen when first shown, and takes the keyboard: without a
+    /// window manager nothing else gives it.
     void showEvent(QShowEvent* event) override;
+    /// Fits the window again when a window manager adds or changes its frame after it was shown.
+    bool event(QEvent* event) override;
     /// F5 starts a pull-to-refresh on the list that allows one.
     void keyPressEvent(QKeyEvent* event) override;
     /// Tab and Shift+Tab: the next or previous focusable view in the tree's order.
@@ -81,9 +95,12 @@ private:
     /// Keeps the order in which the last sync met the focusable widgets, for Tab; gives a new
     /// page's first control the focus.
     void ApplyTabChain();
+    /// Sets the title from the shown page.
+    void UpdateTitle();
 
     QtPlatform& platform_;
     std::shared_ptr<VisualElement> root_;
+    EventToken titleToken_ = 0;
     std::unordered_map<const VisualElement*, std::unique_ptr<ViewRenderer>> renderers_;
     unsigned generation_ = 0;
     PendingStep layout_;
@@ -91,6 +108,8 @@ private:
     /// The size the root was last laid out at: a resize to the same size needs no new layout.
     QSize laidOutSize_;
     bool shownBefore_ = false;
+    /// The frame the window was last fitted with (a window manager may add it after showing).
+    QMargins fittedFrame_;
     FocusRing* ring_ = nullptr;
     std::vector<QPointer<QWidget>> tabChain_;
     std::vector<QPointer<QWidget>> syncedChain_;

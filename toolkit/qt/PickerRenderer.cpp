@@ -1,6 +1,7 @@
 #include "toolkit/qt/PickerRenderer.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -66,9 +67,18 @@ void PickerRenderer::Update(std::string_view property)
         combo->addItems(items);
     }
     combo->setPlaceholderText(ToQString(picker->Title()));
-    combo->setAccessibleDescription(ToQString(picker->Title()));
+    // Named by its title, as an entry by its caption; the chosen item is its value.
+    combo->setAccessibleName(ToQString(picker->Title()));
     if (combo->currentIndex() != picker->SelectedIndex()) {
         combo->setCurrentIndex(picker->SelectedIndex());
+    }
+    if (combo->currentText() != toldChoice_) {
+        // The choice is the picker's value and its text: a screen reader reads the new text.
+        QAccessibleValueChangeEvent valueChanged(combo, combo->currentText());
+        QAccessible::updateAccessibility(&valueChanged);
+        QAccessibleTextUpdateEvent textChanged(combo, 0, toldChoice_, combo->currentText());
+        QAccessible::updateAccessibility(&textChanged);
+        toldChoice_ = combo->currentText();
     }
     combo->setFont(ToQFont({ std::nullopt, picker->FontSize(), FontAttributes::None }));
     InputLook::Apply(

@@ -1,5 +1,6 @@
 // PickerRenderer: a drop-down (QComboBox) of the picker's items; choosing one sets SelectedIndex,
-// and the title shows while nothing is chosen. The drop-down is as wide as its longest item.
+// and the title shows while nothing is chosen (and names the picker to assistive tools, which
+// are told of each new choice). The drop-down is as wide as its longest item.
 #pragma once
 
 #include <QComboBox>
@@ -20,6 +21,9 @@ protected:
 
 private:
     static void FitPopupToItems(QComboBox& combo);
+
+    /// The choice assistive tools were last told of.
+    QString toldChoice_;
 };
 
 } // namespace tk::qt

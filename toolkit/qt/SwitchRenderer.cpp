@@ -1,5 +1,6 @@
 #include "toolkit/qt/SwitchRenderer.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include "toolkit/qt/Conversions.h"
@@ -74,6 +75,12 @@ void SwitchRenderer::Update(std::string_view property)
     if (auto* toggle = static_cast<Switch*>(Element())) {
         static_cast<SwitchWidget*>(Widget())->SetState(
             toggle->IsToggled(), ToQColor(toggle->OnColor(), UsualOnColour));
+    }
+    if (property == "IsToggled") {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(Widget(), changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -1,9 +1,17 @@
 #include "toolkit/qt/ViewAccessible.h"
 
+#include <QComboBox>
+
+#include "toolkit/qt/AlertAccessible.h"
+#include "toolkit/qt/AlertBox.h"
 #include "toolkit/qt/ElementWidget.h"
 #include "toolkit/qt/ListAccessible.h"
 #include "toolkit/qt/ListViewRenderer.h"
+#include "toolkit/qt/MainWindow.h"
+#include "toolkit/qt/PickerAccessible.h"
+#include "toolkit/qt/PickerRenderer.h"
 #include "toolkit/qt/ViewRenderer.h"
+#include "toolkit/qt/WindowAccessible.h"
 
 namespace tk::qt {
 
@@ -15,6 +23,16 @@ ViewAccessible::ViewAccessible(QWidget* widget, ViewRenderer& renderer)
 
 QAccessibleInterface* ViewAccessible::Create(const QString&, QObject* object)
 {
+    if (auto* alert = qobject_cast<AlertBox*>(object)) {
+        return new AlertAccessible(alert);
+    }
+    if (auto* window = qobject_cast<MainWindow*>(object)) {
+        return new WindowAccessible(window);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(object);
+        combo != nullptr && qobject_cast<PickerRenderer*>(ViewRenderer::Of(combo)) != nullptr) {
+        return new PickerAccessible(combo);
+    }
     // Qt's own controls (entries, buttons, pickers) keep Qt's interfaces.
     auto* widget = qobject_cast<ElementWidget*>(object);
     auto* renderer = ViewRenderer::Of(widget);

@@ -15,7 +15,8 @@ public:
     ViewAccessible(QWidget* widget, ViewRenderer& renderer);
 
     /// The factory for QAccessible::installFactory: an interface for every widget that belongs
-    /// to a renderer and is not a Qt control with an interface of its own.
+    /// to a renderer and is not a Qt control with an interface of its own, for the main window
+    /// (WindowAccessible), its alerts (AlertAccessible) and pickers (PickerAccessible).
     static QAccessibleInterface* Create(const QString& className, QObject* object);
 
     QAccessible::Role role() const override;

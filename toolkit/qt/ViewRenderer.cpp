@@ -54,8 +54,32 @@ void ViewRenderer::Realise(QWidget* parent)
         widget_->setFocusPolicy(Qt::StrongFocus);
     }
     Update({});
-    propertyToken_ = Element()->AddPropertyChanged(
-        [this](Object&, const PropertyChangedEventArgs& args) { Update(args.PropertyName); });
+    propertyToken_
+        = Element()->AddPropertyChanged([this](Object&, const PropertyChangedEventArgs& args) {
+              Update(args.PropertyName);
+              TellNameChange(args.PropertyName);
+          });
+}
+
+void ViewRenderer::TellNameChange(std::string_view property)
+{
+    if (!QAccessible::isActive() || !widget_
+        || (property != "Text" && property != "FormattedText" && property != "Source"
+            && property != "IsVisible")) {
+        return;
+    }
+    // A control named by what it holds (a header cell: its title and its sort arrow) is
+    // renamed when a part of it changes.
+    for (QWidget* up = widget_; up != nullptr && up != &window_; up = up->parentWidget()) {
+        auto* renderer = Of(up);
+        if (renderer != nullptr && (renderer == this || renderer->HandlesTaps())) {
+            QAccessibleEvent renamed(up, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+            if (renderer->HandlesTaps()) {
+                return;
+            }
+        }
+    }
 }
 
 void ViewRenderer::Reparent(QWidget* parent)
@@ -153,7 +177,7 @@ QString ViewRenderer::AccessibleName() const
     if (widget_ && !widget_->accessibleName().isEmpty()) {
         return widget_->accessibleName();
     }
-    return HandlesTaps() ? DescendantNames().join(QLatin1Char(' ')) : QString();
+    return HandlesTaps() ? DescendantNames().join(QStringLiteral(", ")) : QString();
 }
 
 bool ViewRenderer::AccessiblePress()

@@ -84,6 +84,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Tells assistive tools of a changed name: this view's, and that of the control around it
+    /// that is named by its content.
+    void TellNameChange(std::string_view property);
+
     ObjectRef element_;
     MainWindow& window_;
     QPointer<QWidget> widget_;

@@ -151,8 +151,8 @@ TEST_F(ResultsViewModelTest, FailedDetailFetchesAreReportedWithTheirAlertsTitle)
     server.Answer(std::string(DataService::StopInstructionsPath), CannedAnswer { 500, "no" });
     model->SetCurrentRecord((*model->RecordListB())[0]);
     const std::string failed = "The dispatch service at " + server.BaseUrl().substr(7)
-        + " could not handle the request (status 500). Wait a moment, then select the stop "
-          "again.\n\nDetails: "
+        + " could not handle the request (status 500). Wait a moment, then select another "
+          "stop, then this one.\n\nDetails: "
         + server.BaseUrl();
     ASSERT_EQ(platform->Alerts().size(), 1U);
     EXPECT_EQ(platform->Alerts()[0].Title, AppTexts::InstructionsTitle);
