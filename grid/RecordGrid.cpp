@@ -370,6 +370,29 @@ const tk::BindableProperty& RecordGrid::EmptyViewProperty = tk::BindableProperty
     .PropertyChanged = &RecordGrid::OnEmptyViewChanged,
 });
 
+namespace {
+bool IsPositive(tk::BindableObject&, const tk::Value& value)
+{
+    return value.As<std::int32_t>() > 0;
+}
+} // namespace
+
+const tk::BindableProperty& RecordGrid::PageBlockSizeProperty = tk::BindableProperty::Create({
+    .Name = "PageBlockSize",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(static_cast<std::int32_t>(PagedRows::DefaultBlockSize)),
+    .ValidateValue = &IsPositive,
+});
+
+const tk::BindableProperty& RecordGrid::MaxCachedRowsProperty = tk::BindableProperty::Create({
+    .Name = "MaxCachedRows",
+    .ReturnType = &tk::TypeOf<std::int32_t>(),
+    .DeclaringType = &RecordGrid::StaticType(),
+    .DefaultValue = tk::Value(static_cast<std::int32_t>(PagedRows::DefaultMaxCachedRows)),
+    .ValidateValue = &IsPositive,
+});
+
 void RecordGrid::DescribeType(tk::TypeInfo& type)
 {
     tk::PropertyInfo textColor;
@@ -485,6 +508,9 @@ tk::Value RecordGrid::CoerceSelectedRecord(tk::BindableObject& bindable, const t
     if (!grid.SelectionEnabled() && !value.IsEmpty()) {
         throw tk::ArgumentError("SelectedRecord can only be set while SelectionEnabled is true.");
     }
+    if (grid.paged_) {
+        return grid.paged_->KeyOf(value) ? value : tk::Value();
+    }
     if (!grid.rows_->Records()) {
         return {};
     }
@@ -494,7 +520,11 @@ tk::Value RecordGrid::CoerceSelectedRecord(tk::BindableObject& bindable, const t
 void RecordGrid::OnSelectedRecordChanged(
     tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
 {
-    auto& list = *Owner(bindable).recordList_;
+    auto& grid = Owner(bindable);
+    if (grid.paged_) {
+        grid.paged_->SetSelected(newValue, grid.paged_->KeyOf(newValue));
+    }
+    auto& list = *grid.recordList_;
     if (!list.SelectedItem().SameObject(newValue)) {
         list.SetSelectedItem(newValue);
     }
@@ -695,6 +725,7 @@ RecordGrid::RecordGrid(tk::ListViewCachingStrategy listCachingStrategy)
 
 RecordGrid::~RecordGrid()
 {
+    ShowPaged(nullptr);
     // The source collection may outlive the grid: stop following it.
     if (auto source = RecordSource().AsObject()) {
         if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
@@ -935,7 +966,7 @@ std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
 {
     auto columns = Columns();
     const auto& records = rows_->Records();
-    if (!records || !columns || spec.ColumnIndex() < 0
+    if ((!records && !paged_) || !columns || spec.ColumnIndex() < 0
         || static_cast<std::size_t>(spec.ColumnIndex()) >= columns->Count()) {
         return std::nullopt;
     }
@@ -957,6 +988,10 @@ std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
         }
         throw tk::InvalidOperationError(
             "Column " + std::to_string(position) + " has no ValuePath to sort the records by.");
+    }
+    if (paged_) {
+        // The engine orders the rows.
+        return std::vector<std::uint32_t>();
     }
     try {
         return RecordSorter::Sort(*records, previous, *path, spec.Order() == SortOrder::Descending);
@@ -1033,6 +1068,10 @@ void RecordGrid::ShowOrder(
     }
     sortOrders_[spec.ColumnIndex()] = sortOrder;
 
+    if (paged_) {
+        paged_->SetSort({ PagedSortKey { *column->ValuePath(), descending } });
+        return;
+    }
     rows_->SetOrder(order);
     sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
     tiesBySource_ = tiesBySource;
@@ -1073,7 +1112,11 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
                 });
         }
     }
-    if (!newValue.IsEmpty()) {
+    auto paged = std::dynamic_pointer_cast<PagedRecordSource>(newValue.AsObject());
+    if (paged || paged_) {
+        ShowPaged(paged);
+    }
+    if (!newValue.IsEmpty() && !paged) {
         const tk::Enumerable* records = tk::Enumerable::From(newValue);
         if (records == nullptr) {
             newValue.ThrowCast(tk::List::StaticType());
@@ -1302,12 +1345,82 @@ void RecordGrid::OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& 
     } else {
         recordList_->SetSelectedItem({});
     }
-    RecordSelected.Raise(*this, e);
+    // A fetched copy of the selected record is the same selection, not a new one.
+    if (!keepingSelection_) {
+        RecordSelected.Raise(*this, e);
+    }
 }
 
 void RecordGrid::OnListRefreshRequested(const tk::EventArgs& e)
 {
+    if (paged_) {
+        paged_->Refresh();
+    }
     RefreshRequested.Raise(*this, e);
+}
+
+void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
+{
+    if (paged_) {
+        recordList_->RealisedRowsChanged.Remove(std::exchange(realisedToken_, 0));
+        // The rows may outlive the grid in someone's hands: they call it no more.
+        paged_->RowsChanged = nullptr;
+        paged_->SelectedRecordFetched = nullptr;
+        paged_->Failed = nullptr;
+        paged_->Refreshed = nullptr;
+        if (recordList_->ItemsSource().SameObject(tk::Value(paged_))) {
+            recordList_->SetItemsSource({});
+        }
+        paged_.reset();
+    }
+    if (!source) {
+        return;
+    }
+    rows_->SetRecords(nullptr);
+    recordPositions_.Reset(nullptr);
+    sortedBy_.reset();
+    LetGo(std::move(internalRecords_));
+    if (!SelectedRecord().IsEmpty()) {
+        SetSelectedRecord({});
+    }
+    paged_ = std::make_shared<PagedRows>(source, static_cast<std::size_t>(PageBlockSize()),
+        static_cast<std::size_t>(MaxCachedRows()));
+    paged_->RowsChanged = [this] { recordList_->RefreshRows(); };
+    paged_->SelectedRecordFetched = [this](const tk::Value& record) {
+        keepingSelection_ = true;
+        try {
+            SetSelectedRecord(record);
+        } catch (...) {
+            keepingSelection_ = false;
+            throw;
+        }
+        keepingSelection_ = false;
+    };
+    paged_->Failed = [this](const std::string& message) {
+        SourceFailed.Raise(*this, PagedSourceFailedEventArgs { message });
+    };
+    paged_->Refreshed = [this] {
+        recordList_->EndRefresh();
+        SetIsRefreshing(false);
+    };
+    ApplyPagedSort();
+    realisedToken_ = recordList_->RealisedRowsChanged.Add([this](tk::Object&, const tk::EventArgs&) {
+        const auto& rows = recordList_->RealisedRows();
+        if (paged_ && !rows.empty()) {
+            paged_->ShowRange(rows.front().Index, rows.back().Index);
+        }
+    });
+    recordList_->SetItemsSource(tk::Value(paged_));
+    paged_->Open();
+}
+
+void RecordGrid::ApplyPagedSort()
+{
+    // ShowOrder hands the order SortState names to the paged rows and shows it on the
+    // indicators; without one the engine's own order stands.
+    if (!SortingEnabled() || !SortState() || !ApplySort(SortState(), true)) {
+        paged_->SetSort({});
+    }
 }
 
 } // namespace grid

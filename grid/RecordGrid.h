@@ -15,6 +15,7 @@
 #include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
+#include "grid/PagedRows.h"
 #include "grid/RecordPositionIndex.h"
 #include "grid/RecordRows.h"
 #include "grid/RowColorPalette.h"
@@ -67,6 +68,8 @@ public:
     static const tk::BindableProperty& AscendingIconStyleProperty;
     static const tk::BindableProperty& DescendingIconStyleProperty;
     static const tk::BindableProperty& EmptyViewProperty;
+    static const tk::BindableProperty& PageBlockSizeProperty;
+    static const tk::BindableProperty& MaxCachedRowsProperty;
 
     /// Resource names of the two arrow images embedded in the grid library.
     static constexpr const char* AscendingIconResource = "sort_ascending.png";
@@ -125,7 +128,8 @@ public:
     {
         SetRowBackgroundColors(std::make_shared<RowColorPalette>(colors));
     }
-    /// Any collection (tk::Enumerable); one that reports changes is followed.
+    /// Any collection (tk::Enumerable); one that reports changes is followed. A
+    /// PagedRecordSource is read a block at a time near the viewport, ordered by its engine.
     tk::Value RecordSource() const { return GetValue(RecordSourceProperty); }
     void SetRecordSource(const tk::Value& source) { SetValue(RecordSourceProperty, source); }
     /// Shows `records`, records of the caller's own type described with Boost.Describe: they
@@ -271,6 +275,13 @@ public:
     }
     tk::Value EmptyView() const { return GetValue(EmptyViewProperty); }
     void SetEmptyView(const tk::Value& view) { SetValue(EmptyViewProperty, view); }
+    /// Rows fetched at a time from a PagedRecordSource (at least 1); read when the source is set.
+    std::int32_t PageBlockSize() const { return GetValue(PageBlockSizeProperty).As<std::int32_t>(); }
+    void SetPageBlockSize(std::int32_t rows) { SetValue(PageBlockSizeProperty, tk::Value(rows)); }
+    /// The most rows of a PagedRecordSource kept in memory (the rows in view always are); read
+    /// when the source is set.
+    std::int32_t MaxCachedRows() const { return GetValue(MaxCachedRowsProperty).As<std::int32_t>(); }
+    void SetMaxCachedRows(std::int32_t rows) { SetValue(MaxCachedRowsProperty, tk::Value(rows)); }
 
     // [SECTION] Plain properties
     /// Text colour of the header labels, read when a header label gets its style.
@@ -292,6 +303,9 @@ public:
     tk::Event<tk::EventArgs> RefreshRequested;
     /// Raised with the list's selection arguments after SelectedRecord follows the list.
     tk::Event<tk::SelectedItemChangedEventArgs> RecordSelected;
+    /// Raised once when a PagedRecordSource fails; the rows shown stay, and the next refresh
+    /// (pull to refresh) fetches again.
+    tk::Event<PagedSourceFailedEventArgs> SourceFailed;
 
     // [SECTION] Operations
     /// Clears and refills the header strip from Columns. Throws tk::ArgumentError when a
@@ -342,6 +356,13 @@ private:
     {
         return rows_->HeapBytes() + recordPositions_.HeapBytes();
     }
+
+    /// What the record list reads from a PagedRecordSource (null for a collection).
+    const std::shared_ptr<PagedRows>& Paged() const { return paged_; }
+    /// Shows the rows of `source` (null: stops reading the current one).
+    void ShowPaged(const std::shared_ptr<PagedRecordSource>& source);
+    /// Gives the paged rows the order SortState names (none when it names no sortable column).
+    void ApplyPagedSort();
 
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
@@ -449,6 +470,11 @@ private:
     tk::EventToken sourceChangesToken_ = 0;
     /// Set while SortRecords stores its spec, so the change step does not sort again.
     bool storingSortState_ = false;
+    /// The rows of a PagedRecordSource, and the subscription to the list's realised rows.
+    std::shared_ptr<PagedRows> paged_;
+    tk::EventToken realisedToken_ = 0;
+    /// Set while a re-fetched copy of the selected record takes its place.
+    bool keepingSelection_ = false;
 };
 
 } // namespace grid
