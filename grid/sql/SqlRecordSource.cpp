@@ -288,8 +288,11 @@ std::vector<std::vector<SqlValue>> SqlRecordSource::Read(const PagedQuery& query
         conditions.push_back(FilterSql(query, parameters));
     }
     std::size_t keys = sortColumns.size();
+    // The row key breaks ties in the direction of the last sort key, so that one key and the
+    // row key run the same way, as an index on that key holds them.
     auto descendingAt = [&](std::size_t level) {
-        return (level < keys && query.Sort[level].Descending) != backwards;
+        std::size_t key = std::min(level, keys == 0 ? 0 : keys - 1);
+        return (keys > 0 && query.Sort[key].Descending) != backwards;
     };
     if (anchor != nullptr) {
         // Rows after the anchor in the order read, null being the smallest value. One key of
@@ -298,7 +301,7 @@ std::vector<std::vector<SqlValue>> SqlRecordSource::Read(const PagedQuery& query
         bool single = keys == 1 && !std::holds_alternative<std::monostate>((*anchor)[0]);
         std::string condition;
         if (keys == 0) {
-            condition = keyColumn_ + (backwards ? " < " : " > ") + Parameter(parameters, key);
+            condition = keyColumn_ + (descendingAt(0) ? " < " : " > ") + Parameter(parameters, key);
         } else if (single) {
             std::string column = Quote(mapping_.Columns()[sortColumns[0]].Name);
             bool descending = descendingAt(0);
@@ -343,7 +346,7 @@ std::vector<std::vector<SqlValue>> SqlRecordSource::Read(const PagedQuery& query
         }
         sql += ", ";
     }
-    sql += keyColumn_ + (backwards ? " DESC" : " ASC");
+    sql += keyColumn_ + (descendingAt(keys) ? " DESC" : " ASC");
     sql += " LIMIT " + Parameter(parameters, static_cast<std::int64_t>(limit));
     sql += " OFFSET " + Parameter(parameters, static_cast<std::int64_t>(offset));
 

@@ -1,0 +1,319 @@
+// The SQLite paged source against a real database file: every block is checked against the
+// same rows ordered in memory, and the failures a page must hear about are provoked for real.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <boost/describe/class.hpp>
+#include <gtest/gtest.h>
+
+#include "grid/sql/SqliteRecordSource.h"
+
+namespace {
+
+struct Citizen {
+    std::optional<std::string> Name;
+    std::int32_t Age = 0;
+    std::optional<std::string> City;
+    double Height = 0;
+};
+BOOST_DESCRIBE_STRUCT(Citizen, (), (Name, Age, City, Height))
+
+/// A row as the tests know it: its rowid and the record's values.
+struct Row {
+    std::int64_t Id;
+    std::optional<std::string> Name;
+    std::int32_t Age;
+    std::optional<std::string> City;
+};
+
+class SqliteSource : public ::testing::Test {
+protected:
+    static constexpr int rowCount = 1000;
+
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path()
+            / ("rgk-sqlite-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "people.db").string();
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("CREATE TABLE people (Name TEXT, Age INTEGER, City TEXT, Height REAL)");
+        db.exec("CREATE INDEX people_age ON people (Age)");
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO people VALUES (?, ?, ?, ?)");
+        std::mt19937 random(42);
+        const char* cities[] = { "Oslo", "Bergen", "100%_Town", "Aarhus" };
+        for (int i = 0; i < rowCount; ++i) {
+            insert.reset();
+            // Few distinct ages and some missing names and cities, so ties and nulls matter.
+            if (i % 7 != 3) {
+                insert.bind(1, "n" + std::to_string(random() % 500));
+            } else {
+                insert.bind(1);
+            }
+            insert.bind(2, static_cast<int>(random() % 60));
+            if (i % 11 != 5) {
+                insert.bind(3, cities[random() % 4]);
+            } else {
+                insert.bind(3);
+            }
+            insert.bind(4, 1.5 + i * 0.001);
+            insert.exec();
+            rows_.push_back({ i + 1, {}, 0, {} });
+        }
+        transaction.commit();
+        SQLite::Statement all(db, "SELECT rowid, Name, Age, City FROM people");
+        rows_.clear();
+        while (all.executeStep()) {
+            Row row { all.getColumn(0).getInt64(), {}, all.getColumn(2).getInt(), {} };
+            if (!all.getColumn(1).isNull()) {
+                row.Name = all.getColumn(1).getString();
+            }
+            if (!all.getColumn(3).isNull()) {
+                row.City = all.getColumn(3).getString();
+            }
+            rows_.push_back(row);
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::shared_ptr<grid::SqliteRecordSource> Source(std::string table = "people")
+    {
+        return grid::SqliteRecordSource::Open<Citizen>(path_, std::move(table));
+    }
+
+    /// The rowids of the rows `query` matches, in its order, sorted here (null smallest, the
+    /// rowid breaking ties).
+    std::vector<std::int64_t> Expected(const grid::PagedQuery& query) const
+    {
+        std::vector<Row> rows;
+        for (const auto& row : rows_) {
+            auto contains = [&](const std::optional<std::string>& text) {
+                if (!text) {
+                    return false;
+                }
+                auto lower = [](std::string s) {
+                    std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+                    return s;
+                };
+                return lower(*text).find(lower(query.Filter)) != std::string::npos;
+            };
+            if (query.Filter.empty() || contains(row.Name) || contains(row.City)) {
+                rows.push_back(row);
+            }
+        }
+        auto compare = [&](const Row& a, const Row& b) {
+            for (const auto& key : query.Sort) {
+                int order = 0;
+                if (key.Member == "Age") {
+                    order = a.Age < b.Age ? -1 : (a.Age > b.Age ? 1 : 0);
+                } else {
+                    const auto& x = key.Member == "Name" ? a.Name : a.City;
+                    const auto& y = key.Member == "Name" ? b.Name : b.City;
+                    order = x == y ? 0 : (x < y ? -1 : 1); // nullopt is smallest
+                }
+                if (order != 0) {
+                    return key.Descending ? order > 0 : order < 0;
+                }
+            }
+            // The row id runs the way the last key does.
+            bool descending = !query.Sort.empty() && query.Sort.back().Descending;
+            return descending ? a.Id > b.Id : a.Id < b.Id;
+        };
+        std::sort(rows.begin(), rows.end(), compare);
+        std::vector<std::int64_t> ids;
+        for (const auto& row : rows) {
+            ids.push_back(row.Id);
+        }
+        return ids;
+    }
+
+    static std::vector<std::int64_t> Keys(const std::vector<grid::PagedRow>& rows)
+    {
+        std::vector<std::int64_t> keys;
+        for (const auto& row : rows) {
+            keys.push_back(row.Key);
+        }
+        return keys;
+    }
+
+    std::filesystem::path folder_;
+    std::string path_;
+    std::vector<Row> rows_;
+};
+
+} // namespace
+
+TEST_F(SqliteSource, EveryBlockMatchesTheOrderAndFilterAppliedInMemory)
+{
+    using Sort = std::vector<grid::PagedSortKey>;
+    struct Case {
+        const char* Name;
+        grid::PagedQuery Query;
+    };
+    const Case cases[] = {
+        { "table order", { {}, "" } },
+        { "age ascending", { Sort { { "Age", false } }, "" } },
+        { "age descending", { Sort { { "Age", true } }, "" } },
+        { "name with nulls", { Sort { { "Name", false } }, "" } },
+        { "name descending with nulls", { Sort { { "Name", true } }, "" } },
+        { "city up, age down", { Sort { { "City", false }, { "Age", true } }, "" } },
+        { "name down, city up", { Sort { { "Name", true }, { "City", false } }, "" } },
+        { "filter with wildcards taken literally", { Sort { { "Age", false } }, "0%_t" } },
+        { "filter on any text member", { Sort { { "City", true } }, "N4" } },
+    };
+    // Blocks read in the order a user reaches them: the start, onwards, a jump to the end,
+    // backwards from there, a jump to the middle and its neighbours, one past the end.
+    const std::vector<std::pair<std::size_t, std::size_t>> blocks = { { 0, 64 }, { 64, 64 },
+        { 128, 64 }, { 960, 64 }, { 896, 64 }, { 832, 64 }, { 480, 64 }, { 544, 64 },
+        { 416, 64 }, { 1000, 64 }, { 990, 64 } };
+    for (const auto& c : cases) {
+        auto source = Source();
+        auto expected = Expected(c.Query);
+        ASSERT_EQ(source->CountRows(c.Query), expected.size()) << c.Name;
+        for (auto [first, count] : blocks) {
+            auto rows = source->FetchRows(c.Query, first, count);
+            std::vector<std::int64_t> want;
+            for (std::size_t i = first; i < std::min(first + count, expected.size()); ++i) {
+                want.push_back(expected[i]);
+            }
+            EXPECT_EQ(Keys(rows), want) << c.Name << ", rows from " << first;
+        }
+    }
+}
+
+TEST_F(SqliteSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
+{
+    grid::PagedQuery byAge { { { "Age", false } }, "" };
+    auto source = Source();
+    source->CountRows(byAge);
+    // Onwards from the start, the last block, and backwards from it: each seeks by its keys.
+    for (std::size_t first : { 0, 100, 200, 300, 900, 800, 700 }) {
+        source->FetchRows(byAge, first, 100);
+    }
+    EXPECT_EQ(source->SkippedRows(), 0U);
+    // A jump far from every known row has to skip, but only from the nearest one.
+    source->FetchRows(byAge, 500, 100);
+    EXPECT_EQ(source->SkippedRows(), 100U);
+}
+
+TEST_F(SqliteSource, TheRecordsCarryTheRowsValues)
+{
+    auto rows = Source()->FetchRows({ { { "Age", true } }, "" }, 0, 1000);
+    ASSERT_EQ(rows.size(), 1000U);
+    const auto& first = *rows.front().Record.As<std::shared_ptr<Citizen>>();
+    auto known = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.Id == rows.front().Key; });
+    ASSERT_NE(known, rows_.end());
+    EXPECT_EQ(first.Name, known->Name);
+    EXPECT_EQ(first.Age, known->Age);
+    EXPECT_EQ(first.City, known->City);
+    EXPECT_DOUBLE_EQ(first.Height, 1.5 + static_cast<double>(rows.front().Key - 1) * 0.001);
+}
+
+TEST_F(SqliteSource, FilterTextNeverBecomesSql)
+{
+    auto source = Source();
+    for (std::string text : { "'; DROP TABLE people; --", "\" OR 1=1 --", "%", "_", "\\" }) {
+        grid::PagedQuery query { {}, text };
+        EXPECT_EQ(source->CountRows(query), Expected(query).size()) << text;
+    }
+    EXPECT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+}
+
+TEST_F(SqliteSource, ChangesByOthersShowAfterItForgets)
+{
+    auto source = Source();
+    grid::PagedQuery byAge { { { "Age", false } }, "" };
+    ASSERT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount));
+    auto before = source->FetchRows(byAge, 0, 10);
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("DELETE FROM people WHERE rowid % 2 = 0");
+        writer.exec("INSERT INTO people (Name, Age) VALUES ('newcomer', -1)");
+    }
+    EXPECT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount));
+    source->Forget();
+    EXPECT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount / 2 + 1));
+    auto after = source->FetchRows(byAge, 0, 1);
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_EQ(after[0].Record.As<std::shared_ptr<Citizen>>()->Name, "newcomer");
+}
+
+TEST_F(SqliteSource, BadTablesAndFilesFailWithAClearErrorAndWriteNothing)
+{
+    {
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE no_city (Name TEXT, Age INTEGER, Height REAL)");
+        db.exec("CREATE TABLE text_age (Name TEXT, Age TEXT, City TEXT, Height REAL)");
+        db.exec("CREATE TABLE loose_age (Name TEXT, Age, City TEXT, Height REAL)");
+        db.exec("INSERT INTO loose_age VALUES ('x', 'forty', 'y', 1)");
+    }
+    std::string corrupt = (folder_ / "corrupt.db").string();
+    std::ofstream(corrupt) << std::string(4096, 'x');
+    struct Case {
+        std::string Path;
+        std::string Table;
+        std::string Message;
+    };
+    const std::vector<Case> cases = {
+        { path_, "nobody", "no table or view named \"nobody\"" },
+        { path_, "no_city", "has no column \"City\"" },
+        { path_, "text_age", "\"Age\" of \"text_age\" holds text, but its member" },
+        { path_, "loose_age", "\"Age\" holds a value of another type" },
+        { (folder_ / "missing.db").string(), "people", "unable to open database file" },
+        { corrupt, "people", "file is not a database" },
+    };
+    auto modified = std::filesystem::last_write_time(path_);
+    for (const auto& c : cases) {
+        auto source = grid::SqliteRecordSource::Open<Citizen>(c.Path, c.Table);
+        try {
+            source->FetchRows({}, 0, 10);
+            ADD_FAILURE() << c.Table << " did not fail";
+        } catch (const grid::PagedSourceError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing.db"));
+    EXPECT_EQ(std::filesystem::last_write_time(path_), modified);
+    // A member to order by that the record lacks is refused before any SQL is made of it.
+    EXPECT_THROW(Source()->FetchRows({ { { "Age; DROP TABLE people", false } }, "" }, 0, 1),
+        grid::PagedSourceError);
+}
+
+TEST_F(SqliteSource, ALockedDatabaseFailsAfterTheBusyTimeoutAndWorksOnceFree)
+{
+    // A rollback-journal database with a writer holding its exclusive lock.
+    {
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA journal_mode = DELETE");
+    }
+    auto source = Source();
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("BEGIN EXCLUSIVE");
+        EXPECT_THROW(source->CountRows({}), grid::PagedSourceError);
+        writer.exec("ROLLBACK");
+    }
+    EXPECT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+}
+
+TEST_F(SqliteSource, AFileThatVanishesIsReportedOnTheNextRefresh)
+{
+    auto source = Source();
+    ASSERT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    source->Forget();
+    EXPECT_THROW(source->CountRows({}), grid::PagedSourceError);
+}
