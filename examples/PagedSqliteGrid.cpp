@@ -49,8 +49,7 @@ std::shared_ptr<grid::RecordGrid> ShipmentGrid(const std::string& file)
         columns->Add(tk::Value(column));
     }
     grid->SetColumns(columns);
-    grid->SetRecordSource(
-        tk::Value(grid::SqliteRecordSource::Open<Shipment>(file, "shipments")));
+    grid->SetRecordSource(tk::Value(grid::SqliteRecordSource::Open<Shipment>(file, "shipments")));
     grid->SourceFailed.Add([](tk::Object&, const grid::PagedSourceFailedEventArgs& e) {
         std::fprintf(stderr, "%s\n", e.Message.c_str()); // a page would show it
     });
@@ -88,8 +87,7 @@ void Generate(const std::string& file, long rows)
                 int filled = percent * barWidth / 100;
                 std::fprintf(stderr, "\rwriting %s [%s%s] %3d%%", file.c_str(),
                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                    std::string(static_cast<std::size_t>(barWidth - filled), ' ').c_str(),
-                    percent);
+                    std::string(static_cast<std::size_t>(barWidth - filled), ' ').c_str(), percent);
             }
         }
         transaction.commit();
@@ -165,8 +163,10 @@ int main(int argc, char** argv)
     std::string lightest;
     {
         SQLite::Database db(file, SQLite::OPEN_READONLY);
-        lastName = db.execAndGet("SELECT Name FROM shipments ORDER BY rowid DESC LIMIT 1").getString();
-        lightest = db.execAndGet("SELECT Name FROM shipments ORDER BY Weight, rowid LIMIT 1").getString();
+        lastName
+            = db.execAndGet("SELECT Name FROM shipments ORDER BY rowid DESC LIMIT 1").getString();
+        lightest = db.execAndGet("SELECT Name FROM shipments ORDER BY Weight, rowid LIMIT 1")
+                       .getString();
     }
     int step = 0;
     int ticks = 0;

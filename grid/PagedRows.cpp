@@ -198,8 +198,8 @@ void PagedRows::Request()
     {
         std::lock_guard lock(work_->Mutex);
         std::erase_if(work_->Jobs, [&](const Job& job) {
-            bool gone = job.What == Job::Kind::Fetch
-                && (job.Block < firstBlock || job.Block > lastBlock);
+            bool gone
+                = job.What == Job::Kind::Fetch && (job.Block < firstBlock || job.Block > lastBlock);
             if (gone) {
                 pending_.erase(job.Block);
             }
@@ -330,7 +330,8 @@ void PagedRows::Arrived(Result result)
     if (job.What == Job::Kind::Count) {
         count_ = result.Count;
         counted_ = true;
-        std::erase_if(blocks_, [&](const auto& entry) { return entry.first * blockSize_ >= count_; });
+        std::erase_if(
+            blocks_, [&](const auto& entry) { return entry.first * blockSize_ >= count_; });
         if (std::exchange(refreshing_, false) && Refreshed) {
             Refreshed();
         }

@@ -1404,12 +1404,13 @@ void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
         SetIsRefreshing(false);
     };
     ApplyPagedSort();
-    realisedToken_ = recordList_->RealisedRowsChanged.Add([this](tk::Object&, const tk::EventArgs&) {
-        const auto& rows = recordList_->RealisedRows();
-        if (paged_ && !rows.empty()) {
-            paged_->ShowRange(rows.front().Index, rows.back().Index);
-        }
-    });
+    realisedToken_
+        = recordList_->RealisedRowsChanged.Add([this](tk::Object&, const tk::EventArgs&) {
+              const auto& rows = recordList_->RealisedRows();
+              if (paged_ && !rows.empty()) {
+                  paged_->ShowRange(rows.front().Index, rows.back().Index);
+              }
+          });
     recordList_->SetItemsSource(tk::Value(paged_));
     paged_->Open();
 }

@@ -276,11 +276,17 @@ public:
     tk::Value EmptyView() const { return GetValue(EmptyViewProperty); }
     void SetEmptyView(const tk::Value& view) { SetValue(EmptyViewProperty, view); }
     /// Rows fetched at a time from a PagedRecordSource (at least 1); read when the source is set.
-    std::int32_t PageBlockSize() const { return GetValue(PageBlockSizeProperty).As<std::int32_t>(); }
+    std::int32_t PageBlockSize() const
+    {
+        return GetValue(PageBlockSizeProperty).As<std::int32_t>();
+    }
     void SetPageBlockSize(std::int32_t rows) { SetValue(PageBlockSizeProperty, tk::Value(rows)); }
     /// The most rows of a PagedRecordSource kept in memory (the rows in view always are); read
     /// when the source is set.
-    std::int32_t MaxCachedRows() const { return GetValue(MaxCachedRowsProperty).As<std::int32_t>(); }
+    std::int32_t MaxCachedRows() const
+    {
+        return GetValue(MaxCachedRowsProperty).As<std::int32_t>();
+    }
     void SetMaxCachedRows(std::int32_t rows) { SetValue(MaxCachedRowsProperty, tk::Value(rows)); }
 
     // [SECTION] Plain properties

@@ -86,8 +86,8 @@ const std::string& TablePath()
             SQLite::Transaction transaction(db);
             SQLite::Statement insert(db, "INSERT INTO shipments VALUES (?, ?, ?, ?, ?)");
             std::mt19937_64 random(2024);
-            const char* cities[] = { "Oslo", "Bergen", "Trondheim", "Stavanger", "Aarhus",
-                "Odense", "Malmo", "Uppsala", "Turku", "Tampere" };
+            const char* cities[] = { "Oslo", "Bergen", "Trondheim", "Stavanger", "Aarhus", "Odense",
+                "Malmo", "Uppsala", "Turku", "Tampere" };
             for (std::int64_t i = 0; i < tableRows; ++i) {
                 insert.reset();
                 insert.bind(1, "shipment-" + std::to_string(random() % 100'000'000));
@@ -448,7 +448,8 @@ void ResidentSubject(benchmark::State& state)
         std::mt19937_64 random(7);
         std::size_t peak = 0;
         for (int jump = 0; jump < 1000; ++jump) {
-            auto row = static_cast<std::size_t>(random() % static_cast<std::uint64_t>(tableRows - 20));
+            auto row
+                = static_cast<std::size_t>(random() % static_cast<std::uint64_t>(tableRows - 20));
             list.ScrollTo(static_cast<double>(row) * list.ActualRowHeight());
             // Each position is painted with its rows before the next.
             SettleEvents();

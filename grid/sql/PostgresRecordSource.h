@@ -26,8 +26,8 @@ public:
             std::move(connection), std::move(table), std::move(keyMember));
     }
 
-    PostgresRecordSource(RecordMapping mapping, std::string connection, std::string table,
-        std::string keyMember);
+    PostgresRecordSource(
+        RecordMapping mapping, std::string connection, std::string table, std::string keyMember);
     ~PostgresRecordSource() override;
     PostgresRecordSource(const PostgresRecordSource&) = delete;
     PostgresRecordSource& operator=(const PostgresRecordSource&) = delete;

@@ -142,8 +142,7 @@ template <class T> struct RecordMapping::Traits<std::optional<T>> {
 template <class Record>
 requires boost::describe::has_describe_members<Record>::value RecordMapping RecordMapping::Of()
 {
-    using Members
-        = boost::describe::describe_members<Record, boost::describe::mod_public>;
+    using Members = boost::describe::describe_members<Record, boost::describe::mod_public>;
     RecordMapping mapping;
     mapping.recordName_ = boost::core::demangle(typeid(Record).name());
     boost::mp11::mp_for_each<Members>([&](auto member) {

@@ -109,8 +109,8 @@ void SqlRecordSource::CheckTable()
             || (column.Kind == ColumnKind::Real && *declared == ColumnKind::Integer);
         if (!fits) {
             throw PagedSourceError("The column " + Quote(column.Name) + " of " + Quote(table_)
-                + " holds " + KindName(*declared) + ", but its member of "
-                + mapping_.RecordName() + " holds " + KindName(column.Kind) + ".");
+                + " holds " + KindName(*declared) + ", but its member of " + mapping_.RecordName()
+                + " holds " + KindName(column.Kind) + ".");
         }
     }
     checked_ = true;
@@ -238,8 +238,8 @@ std::vector<PagedRow> SqlRecordSource::FetchRows(
     return result;
 }
 
-void SqlRecordSource::Remember(
-    std::size_t row, const std::vector<SqlValue>& values, const std::vector<std::size_t>& sortColumns)
+void SqlRecordSource::Remember(std::size_t row, const std::vector<SqlValue>& values,
+    const std::vector<std::size_t>& sortColumns)
 {
     Anchor anchor;
     anchor.reserve(sortColumns.size() + 1);
@@ -325,7 +325,8 @@ std::vector<std::vector<SqlValue>> SqlRecordSource::Read(const PagedQuery& query
                             + " IS NULL AND " + after(level + 1) + "))";
                 }
                 std::string beyond = column + (descending ? " < " : " > ")
-                    + Parameter(parameters, value) + (descending ? " OR " + column + " IS NULL" : "");
+                    + Parameter(parameters, value)
+                    + (descending ? " OR " + column + " IS NULL" : "");
                 std::string tie = column + " = " + Parameter(parameters, value);
                 return "(" + beyond + " OR (" + tie + " AND " + after(level + 1) + "))";
             };

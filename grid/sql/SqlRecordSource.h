@@ -48,8 +48,8 @@ protected:
     };
     /// Reads `table` as records of `mapping`. `keyMember`: an integer member that is unique
     /// per row and never null; without one, `rowKey` (SQLite's rowid) is the key.
-    SqlRecordSource(RecordMapping mapping, std::string table,
-        std::optional<std::string> keyMember, std::string rowKey, Dialect dialect);
+    SqlRecordSource(RecordMapping mapping, std::string table, std::optional<std::string> keyMember,
+        std::string rowKey, Dialect dialect);
 
     using RowHandler = std::function<void(std::vector<SqlValue>& row)>;
     /// Runs `sql` with `parameters` and calls `row` with each row's values. Throws

@@ -30,8 +30,8 @@ public:
     static std::shared_ptr<SqliteRecordSource> Open(
         std::string path, std::string table, std::optional<std::string> keyMember = {})
     {
-        return std::make_shared<SqliteRecordSource>(RecordMapping::Of<Record>(), std::move(path),
-            std::move(table), std::move(keyMember));
+        return std::make_shared<SqliteRecordSource>(
+            RecordMapping::Of<Record>(), std::move(path), std::move(table), std::move(keyMember));
     }
 
     SqliteRecordSource(RecordMapping mapping, std::string path, std::string table,

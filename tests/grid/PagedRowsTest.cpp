@@ -123,7 +123,8 @@ protected:
     }
     const grid::PagedRows& Paged() const
     {
-        return dynamic_cast<const grid::PagedRows&>(*tk::Enumerable::From(grid->RecordList()->ItemsSource()));
+        return dynamic_cast<const grid::PagedRows&>(
+            *tk::Enumerable::From(grid->RecordList()->ItemsSource()));
     }
     /// Runs the UI thread's queue until `done` holds, for at most five seconds.
     template <class Condition> bool PumpUntil(Condition done)
@@ -140,11 +141,13 @@ protected:
     }
     bool Settle()
     {
-        return PumpUntil([&] { return !Paged().IsBusy(); }) && PumpUntil([&] {
-            return platform_->PendingCount() == 0 && !Paged().IsBusy();
-        });
+        return PumpUntil([&] { return !Paged().IsBusy(); })
+            && PumpUntil([&] { return platform_->PendingCount() == 0 && !Paged().IsBusy(); });
     }
-    void ScrollToRow(std::size_t row) { grid->RecordList()->ScrollTo(static_cast<double>(row) * rowHeight); }
+    void ScrollToRow(std::size_t row)
+    {
+        grid->RecordList()->ScrollTo(static_cast<double>(row) * rowHeight);
+    }
     /// The age (= key) each realised row shows, -1 for a placeholder.
     std::vector<std::int32_t> Shown() const
     {
@@ -192,7 +195,8 @@ TEST_F(PagedGrid, AJumpFetchesOnlyTheBlocksInViewFirstMiddleOrLast)
         auto shown = Shown();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(std::count(shown.begin(), shown.end(), -1), 0) << c.Row;
-        EXPECT_EQ(shown.back(), static_cast<std::int32_t>(grid->RecordList()->RealisedRows().back().Index));
+        EXPECT_EQ(shown.back(),
+            static_cast<std::int32_t>(grid->RecordList()->RealisedRows().back().Index));
     }
 }
 
@@ -269,8 +273,9 @@ TEST_F(PagedGrid, AFailureIsRaisedOnceKeepsTheRowsAndTheNextRefreshFetchesAgain)
 {
     Open(100000);
     std::vector<std::string> errors;
-    grid->SourceFailed.Add(
-        [&](tk::Object&, const grid::PagedSourceFailedEventArgs& e) { errors.push_back(e.Message); });
+    grid->SourceFailed.Add([&](tk::Object&, const grid::PagedSourceFailedEventArgs& e) {
+        errors.push_back(e.Message);
+    });
     ASSERT_TRUE(Settle());
     source->SetFailing(true);
     ScrollToRow(8);
@@ -286,7 +291,7 @@ TEST_F(PagedGrid, AFailureIsRaisedOnceKeepsTheRowsAndTheNextRefreshFetchesAgain)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(FirstShown(), -1);
     source->SetFailing(false);
-    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) { }));
+    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) {}));
     EXPECT_TRUE(grid->RecordList()->SendRefresh());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(FirstShown(), 6008);
@@ -315,11 +320,12 @@ TEST_F(PagedGrid, TheSelectionFollowsItsKeyAcrossRefetches)
     Open(1000);
     ASSERT_TRUE(Settle());
     int selections = 0;
-    grid->RecordSelected.Add([&](tk::Object&, const tk::SelectedItemChangedEventArgs&) { ++selections; });
+    grid->RecordSelected.Add(
+        [&](tk::Object&, const tk::SelectedItemChangedEventArgs&) { ++selections; });
     grid->RecordList()->SendTap(3);
     tk::Value tapped = grid->SelectedRecord();
     ASSERT_EQ(tapped.As<std::shared_ptr<Person>>()->Age, 3);
-    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) { }));
+    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) {}));
     EXPECT_TRUE(grid->RecordList()->SendRefresh());
     ASSERT_TRUE(Settle());
     // A new object with the same key: still the selection, marked on its row, not a new choice.

@@ -122,8 +122,7 @@ TEST_F(PostgresSource, BadTablesAndAServerThatRefusesFailWithAClearError)
             c.Source->CountRows({});
             ADD_FAILURE() << c.Message << ": no failure";
         } catch (const grid::PagedSourceError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
         }
     }
 }

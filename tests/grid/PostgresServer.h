@@ -82,7 +82,8 @@ public:
     void Stop()
     {
         if (running_) {
-            Run(bin_ / "pg_ctl", "-D " + (folder_ / "data").string() + " -m immediate -w -t 30 stop",
+            Run(bin_ / "pg_ctl",
+                "-D " + (folder_ / "data").string() + " -m immediate -w -t 30 stop",
                 folder_ / "stop.log");
             running_ = false;
         }

@@ -36,7 +36,8 @@ struct Row {
 
 /// The keys of the rows `query` matches, in its order, sorted here (null smallest, the key
 /// breaking ties in the direction of the last sort key).
-inline std::vector<std::int64_t> Expected(const std::vector<Row>& all, const grid::PagedQuery& query)
+inline std::vector<std::int64_t> Expected(
+    const std::vector<Row>& all, const grid::PagedQuery& query)
 {
     std::vector<Row> rows;
     for (const auto& row : all) {
@@ -111,9 +112,9 @@ template <class Open> void CheckPagingCases(const std::vector<Row>& all, Open op
     };
     // Blocks read in the order a user reaches them: the start, onwards, a jump to the end,
     // backwards from there, a jump to the middle and its neighbours, one past the end.
-    const std::vector<std::pair<std::size_t, std::size_t>> blocks = { { 0, 64 }, { 64, 64 },
-        { 128, 64 }, { 960, 64 }, { 896, 64 }, { 832, 64 }, { 480, 64 }, { 544, 64 },
-        { 416, 64 }, { 1000, 64 }, { 990, 64 } };
+    const std::vector<std::pair<std::size_t, std::size_t>> blocks
+        = { { 0, 64 }, { 64, 64 }, { 128, 64 }, { 960, 64 }, { 896, 64 }, { 832, 64 }, { 480, 64 },
+              { 544, 64 }, { 416, 64 }, { 1000, 64 }, { 990, 64 } };
     for (const auto& c : cases) {
         auto source = open();
         auto expected = Expected(all, c.Query);

@@ -116,7 +116,8 @@ TEST_F(SqliteSource, TheRecordsCarryTheRowsValues)
     auto rows = Source()->FetchRows({ { { "Age", true } }, "" }, 0, 1000);
     ASSERT_EQ(rows.size(), 1000U);
     const auto& first = *rows.front().Record.As<std::shared_ptr<Citizen>>();
-    auto known = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.Id == rows.front().Key; });
+    auto known = std::find_if(
+        rows_.begin(), rows_.end(), [&](const Row& r) { return r.Id == rows.front().Key; });
     ASSERT_NE(known, rows_.end());
     EXPECT_EQ(first.Name, known->Name);
     EXPECT_EQ(first.Age, known->Age);
@@ -184,8 +185,7 @@ TEST_F(SqliteSource, BadTablesAndFilesFailWithAClearErrorAndWriteNothing)
             source->FetchRows({}, 0, 10);
             ADD_FAILURE() << c.Table << " did not fail";
         } catch (const grid::PagedSourceError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "missing.db"));
