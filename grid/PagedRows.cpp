@@ -80,11 +80,10 @@ void PagedRows::Open()
         return;
     }
     worker_ = std::thread(Run, work_, source_, weak_from_this());
-    // The first block needs no count, so the first rows paint before a long table is counted.
+    // The first block needs no count: the rows are counted once it is here, so the first rows
+    // paint before a long table is counted, and the count does not compete with them.
     pending_.insert(0);
     Enqueue(Job { Job::Kind::Fetch, epoch_, 0, 0, blockSize_, query_ });
-    counting_ = true;
-    Enqueue(Job { Job::Kind::Count, epoch_, 0, 0, 0, query_ });
 }
 
 void PagedRows::Run(const std::shared_ptr<Work>& work,
@@ -193,7 +192,9 @@ void PagedRows::Request()
     if (!worker_.joinable() || failed_) {
         return;
     }
-    auto [firstBlock, lastBlock] = WantedBlocks();
+    auto wanted = WantedBlocks();
+    std::size_t firstBlock = wanted.first;
+    std::size_t lastBlock = wanted.second;
     // Queued blocks that left the view are never fetched.
     {
         std::lock_guard lock(work_->Mutex);
@@ -239,12 +240,18 @@ void PagedRows::Evict()
 void PagedRows::Restart(bool recount)
 {
     ++epoch_;
+    if (recount) {
+        ++countEpoch_;
+        counting_ = false;
+    }
     {
+        // A count under way or queued for the same rows still counts them: only a new filter
+        // or a refresh drops it.
         std::lock_guard lock(work_->Mutex);
-        work_->Jobs.clear();
+        std::erase_if(
+            work_->Jobs, [&](const Job& job) { return recount || job.What == Job::Kind::Fetch; });
     }
     pending_.clear();
-    counting_ = false;
     failed_ = false;
     for (auto& [index, block] : blocks_) {
         block.Fresh = false;
@@ -252,10 +259,10 @@ void PagedRows::Restart(bool recount)
     if (!worker_.joinable()) {
         return;
     }
-    if (recount || !counted_) {
+    if (recount || (!counted_ && !counting_)) {
         counting_ = true;
         // After a refresh the source first forgets what it learnt, on the worker, between jobs.
-        Enqueue(Job { Job::Kind::Count, epoch_, 0, 0, 0, query_, refreshing_ });
+        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_, refreshing_ });
     }
     if (!hasShown_) {
         // Nothing was in view yet: the first block, as Open asks for it.
@@ -301,8 +308,10 @@ void PagedRows::Notify() const
 void PagedRows::Arrived(Result result)
 {
     const Job& job = result.Asked;
-    if (job.Epoch != epoch_) {
-        // Asked under an earlier order or before a refresh: dropped.
+    bool counting = job.What == Job::Kind::Count;
+    if (job.Epoch != (counting ? countEpoch_ : epoch_)) {
+        // Rows asked for under an earlier order, or a count under an earlier filter or before
+        // a refresh: dropped.
         return;
     }
     if (job.What == Job::Kind::Fetch) {
@@ -347,6 +356,10 @@ void PagedRows::Arrived(Result result)
         return;
     }
     auto& rows = blocks_[job.Block] = Block { std::move(result.Rows), true };
+    if (!counted_ && !counting_) {
+        counting_ = true;
+        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_ });
+    }
     if (selectedKey_) {
         for (const auto& row : rows.Rows) {
             if (row.Key == *selectedKey_ && !row.Record.SameObject(announcedSelection_)) {

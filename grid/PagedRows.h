@@ -37,7 +37,7 @@ public:
     PagedRows(const PagedRows&) = delete;
     PagedRows& operator=(const PagedRows&) = delete;
 
-    /// Starts the worker: the first block, then the count.
+    /// Starts the worker: the first block, and once it is here the count.
     void Open();
 
     // [SECTION] Rows
@@ -103,7 +103,8 @@ private:
         const std::shared_ptr<PagedRecordSource>& source, const std::weak_ptr<tk::Object>& owner);
     void Arrived(Result result);
     void Enqueue(Job job);
-    /// Starts a new epoch: what is queued or under way is dropped, the blocks turn stale.
+    /// Starts a new epoch: blocks queued or under way are dropped (and the count, when
+    /// `recount`), the blocks fetched turn stale.
     void Restart(bool recount);
     /// Queues the blocks in view that are missing and cancels queued ones out of view.
     void Request();
@@ -120,7 +121,9 @@ private:
     std::map<std::size_t, Block> blocks_;
     /// Blocks queued or under way in the current epoch.
     std::set<std::size_t> pending_;
+    /// Generations of the order (for blocks) and of the filter and data (for counts).
     std::uint64_t epoch_ = 0;
+    std::uint64_t countEpoch_ = 0;
     std::size_t count_ = 0;
     bool counted_ = false;
     bool counting_ = false;

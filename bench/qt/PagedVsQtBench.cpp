@@ -38,6 +38,7 @@
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <boost/describe/class.hpp>
 
@@ -142,6 +143,19 @@ void SettleEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+/// Waits for the next events, as an application's event loop does, and runs them; a timer
+/// wakes it at least every 10 ms.
+void AwaitEvents()
+{
+    static QTimer* wake = [] {
+        auto* timer = new QTimer();
+        timer->start(10);
+        return timer;
+    }();
+    static_cast<void>(wake);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // [SECTION] The grid on the Qt platform
 
 /// A page with a paged grid on the Qt platform, in a shown window.
@@ -194,7 +208,7 @@ public:
                 platform_->Window().render(&painter);
                 return true;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            AwaitEvents();
         }
         return false;
     }
@@ -206,8 +220,7 @@ public:
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
-            SettleEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AwaitEvents();
         }
         return true;
     }
@@ -396,8 +409,9 @@ void SortSubject(benchmark::State& state)
     bool painted = true;
     for (auto _ : state) {
         state.PauseTiming();
+        // The tap comes on a settled grid, as Qt's model has selected its first rows.
         window.Open();
-        painted = window.PaintUntil(0, NameOfRow(1)) && painted;
+        painted = window.PaintUntil(0, NameOfRow(1)) && window.AwaitCount() && painted;
         auto& weightHeader = *window.Grid().HeaderLayout()->Children().Views().at(3);
         state.ResumeTiming();
         weightHeader.SendTap();
@@ -459,8 +473,7 @@ void ResidentSubject(benchmark::State& state)
                     state.SkipWithError("a position was never filled");
                     return;
                 }
-                SettleEvents();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                AwaitEvents();
             }
             peak = std::max(peak, ResidentBytes());
         }

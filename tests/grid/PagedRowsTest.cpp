@@ -81,6 +81,11 @@ public:
         std::lock_guard lock(mutex_);
         return fetched_;
     }
+    int Counts()
+    {
+        std::lock_guard lock(mutex_);
+        return counts_;
+    }
     void ClearLog()
     {
         std::lock_guard lock(mutex_);
@@ -239,6 +244,8 @@ TEST_F(PagedGrid, ASortChangeWhileABlockIsInFlightDropsTheOldOrdersRows)
     // Row 508 of the descending order shows 491; the ascending block was dropped, not shown.
     EXPECT_EQ(FirstShown(), 491);
     EXPECT_EQ(source->Fetched(), (std::vector<std::size_t> { 500, 500 }));
+    // The order changes no row count: the rows are not counted again.
+    EXPECT_EQ(source->Counts(), 1);
 }
 
 TEST_F(PagedGrid, RowsAddedOrRemovedByOthersShowOnTheNextRefresh)
