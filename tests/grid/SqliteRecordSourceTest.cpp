@@ -1,11 +1,13 @@
 // The SQLite paged source against a real database file: every block is checked against the
 // same rows ordered in memory, and the failures a page must hear about are provoked for real.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -14,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "SqlSourceCases.h"
+#include "grid/GridColumn.h"
+#include "grid/RecordGrid.h"
 #include "grid/sql/SqliteRecordSource.h"
+#include "toolkit/headless/HeadlessPlatform.h"
 
 namespace {
 
@@ -220,4 +225,72 @@ TEST_F(SqliteSource, AFileThatVanishesIsReportedOnTheNextRefresh)
     std::filesystem::create_directories(folder_);
     source->Forget();
     EXPECT_THROW(source->CountRows({}), grid::PagedSourceError);
+}
+
+TEST_F(SqliteSource, AGridShowsTheTableAndAHeaderTapOrdersItInTheEngine)
+{
+    auto platform = tk::HeadlessPlatform::Install();
+    auto grid = std::make_shared<grid::RecordGrid>();
+    auto columns = std::make_shared<grid::ColumnList>();
+    for (const char* member : { "Name", "Age", "City" }) {
+        auto column = std::make_shared<grid::GridColumn>();
+        column->SetValuePath(std::string(member));
+        columns->Add(tk::Value(column));
+    }
+    grid->SetColumns(columns);
+    std::vector<std::string> errors;
+    grid->SourceFailed.Add([&](tk::Object&, const grid::PagedSourceFailedEventArgs& e) {
+        errors.push_back(e.Message);
+    });
+    grid->SetRecordSource(tk::Value(Source()));
+    grid->RecordList()->SetViewport(0, 400);
+    auto pumpUntil = [&](auto done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            platform->RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    auto firstKey = [&]() -> std::int64_t {
+        const auto& rows = grid->RecordList()->RealisedRows();
+        if (rows.empty() || rows.front().Item.IsEmpty()) {
+            return -1;
+        }
+        // Ages tie often: the row is found among the test's rows by all its values.
+        const auto& shown = *rows.front().Item.As<std::shared_ptr<Citizen>>();
+        auto byAge = Expected({ { { "Age", true } }, "" });
+        for (auto id : byAge) {
+            const auto& row = rows_[static_cast<std::size_t>(id - 1)];
+            if (row.Name == shown.Name && row.Age == shown.Age && row.City == shown.City) {
+                return id;
+            }
+        }
+        return -2;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return grid->RecordList()->ItemCount() == rowCount; }));
+    ASSERT_TRUE(pumpUntil([&] { return firstKey() == 1; }));
+    auto& ageHeader = *grid->HeaderLayout()->Children().Views().at(1);
+    ageHeader.SendTap();
+    ageHeader.SendTap();
+    auto oldest = Expected({ { { "Age", true } }, "" }).front();
+    EXPECT_TRUE(pumpUntil([&] { return firstKey() == oldest; })) << firstKey();
+    // A table that goes away shows on the next refresh, once, and the rows stay.
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("ALTER TABLE people RENAME TO gone");
+    }
+    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) {}));
+    ASSERT_TRUE(grid->RecordList()->SendRefresh());
+    ASSERT_TRUE(pumpUntil([&] { return !errors.empty(); }));
+    grid->RecordList()->ScrollTo(20000);
+    for (int i = 0; i < 50; ++i) {
+        platform->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors.front().find("no table or view named \"people\""), std::string::npos)
+        << errors.front();
+    EXPECT_EQ(grid->RecordList()->ItemCount(), static_cast<std::size_t>(rowCount));
+    grid.reset();
+    tk::Platform::Set(nullptr);
 }
