@@ -602,7 +602,7 @@ tk::Value RecordGrid::CoerceSortState(tk::BindableObject& bindable, const tk::Va
     auto columns = grid.Columns();
     grid.pendingSpec_.reset();
     grid.pendingOrder_.clear();
-    if (!spec || grid.storingSortState_ || !grid.rows_->Records() || !columns
+    if (!spec || grid.storingSortState_ || (!grid.rows_->Records() && !grid.paged_) || !columns
         || spec->ColumnIndex() < 0
         || static_cast<std::size_t>(spec->ColumnIndex()) >= columns->Count()) {
         return value;
@@ -1126,7 +1126,8 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
     }
     ClearSelectionIfGone();
     if (!EmptyView().IsEmpty()) {
-        if (!RecordSource().IsEmpty() && rows_->Count() > 0) {
+        // A paged source is not counted yet: its rows are taken to be there.
+        if (!RecordSource().IsEmpty() && (paged_ || rows_->Count() > 0)) {
             if (emptyViewHost_->IsVisible()) {
                 emptyViewHost_->SetIsVisible(false);
             }

@@ -359,3 +359,18 @@ TEST_F(PagedGrid, AGridLetGoWhileAFetchIsUnderWayStopsCleanly)
     platform_->RunPending();
     EXPECT_EQ(source->Fetched(), (std::vector<std::size_t> { 0 }));
 }
+
+TEST_F(PagedGrid, AnOrderTheGridRefusesIsRefusedBeforeItIsStoredAndNothingIsFetched)
+{
+    Open(1000);
+    ASSERT_TRUE(Settle());
+    grid->Columns()->At(2)->SetValuePath(std::nullopt);
+    source->ClearLog();
+    EXPECT_THROW(grid->SortBy(2, grid::SortOrder::Ascending), tk::InvalidOperationError);
+    grid->SetSortingEnabled(false);
+    EXPECT_THROW(grid->SortBy(1, grid::SortOrder::Descending), tk::InvalidOperationError);
+    EXPECT_EQ(grid->SortState(), nullptr);
+    EXPECT_TRUE(Paged().Query().Sort.empty());
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(source->Fetched().empty());
+}
