@@ -37,19 +37,28 @@ public:
     PostgresServer& operator=(const PostgresServer&) = delete;
     ~PostgresServer() { Stop(); }
 
-    /// Creates a cluster and starts it; on failure returns why, with the server's log.
-    std::optional<std::string> Start()
+    /// Creates a cluster and starts it; on failure returns why, with the server's log. With
+    /// `keep`, the cluster lives in that folder and is reused by the next start (a benchmark's
+    /// cache); otherwise in a temporary folder removed by Stop.
+    std::optional<std::string> Start(const std::optional<std::filesystem::path>& keep = {})
     {
         auto bin = Binaries();
         if (!bin) {
             return "the PostgreSQL server binaries are not installed";
         }
         bin_ = *bin;
-        char pattern[] = "/tmp/rgk-pg-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            return "cannot make a temporary folder";
+        if (keep) {
+            std::filesystem::create_directories(*keep);
+            folder_ = *keep;
+            kept_ = true;
+        } else {
+            char pattern[] = "/tmp/rgk-pg-XXXXXX";
+            if (::mkdtemp(pattern) == nullptr) {
+                return "cannot make a temporary folder";
+            }
+            folder_ = pattern;
         }
-        folder_ = pattern;
+        ::chmod(folder_.c_str(), 0700);
         if (::geteuid() == 0) {
             const passwd* user = ::getpwnam("postgres");
             if (user == nullptr) {
@@ -62,9 +71,11 @@ public:
         }
         std::string data = (folder_ / "data").string();
         std::string log = (folder_ / "server.log").string();
-        if (Run(bin_ / "initdb", "-D " + data + " -U postgres --auth=trust --no-locale -E UTF8",
-                folder_ / "initdb.log")
-            != 0) {
+        bool existing = std::filesystem::exists(folder_ / "data" / "PG_VERSION");
+        if (!existing
+            && Run(bin_ / "initdb", "-D " + data + " -U postgres --auth=trust --no-locale -E UTF8",
+                   folder_ / "initdb.log")
+                != 0) {
             return "initdb failed: " + Read(folder_ / "initdb.log");
         }
         // No TCP at all: the socket in the private folder is the only way in.
@@ -87,13 +98,15 @@ public:
                 folder_ / "stop.log");
             running_ = false;
         }
-        if (!folder_.empty()) {
+        if (!folder_.empty() && !kept_) {
             std::error_code error;
             std::filesystem::remove_all(folder_, error);
             folder_.clear();
         }
     }
 
+    /// The folder of the server's socket.
+    const std::filesystem::path& Folder() const { return folder_; }
     /// A libpq connection string to the database `postgres` as the user `postgres`.
     std::string ConnectionString() const
     {
@@ -129,6 +142,7 @@ private:
     std::filesystem::path folder_;
     std::string runAs_;
     bool running_ = false;
+    bool kept_ = false;
 };
 
 } // namespace sqltest
