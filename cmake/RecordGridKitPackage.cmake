@@ -1,5 +1,5 @@
 # Install rules of the libraries: headers under include/RecordGridKit, the toolkit, grid and
-# (when built) toolkit_qt libraries exported as RecordGridKit::<name>, a package config with
+# (when built) toolkit_qt and grid_sql libraries exported as RecordGridKit::<name>, a package config with
 # its version file, and the resource embedding function for consumers' own resources.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -12,6 +12,12 @@ set(RGK_PACKAGE_QT FALSE)
 if(TARGET toolkit_qt)
   list(APPEND rgk_libraries toolkit_qt)
   set(RGK_PACKAGE_QT TRUE)
+endif()
+# The SQLite paged source, when SQLiteCpp was found.
+set(RGK_PACKAGE_SQL FALSE)
+if(TARGET grid_sql)
+  list(APPEND rgk_libraries grid_sql)
+  set(RGK_PACKAGE_SQL TRUE)
 endif()
 
 # Within a build that adds this project as a subdirectory the same names work as after
