@@ -75,7 +75,7 @@ sqltest::PostgresServer* Server(std::string& why)
                       "round((random() * 10000)::numeric, 2)::float8, (random() * 1e6)::bigint "
                       "FROM generate_series(1, "
                 + std::to_string(tableRows) + ") g");
-            work.exec("CREATE INDEX shipments_weight ON shipments (\"Weight\", \"Id\")");
+            work.exec(R"(CREATE INDEX shipments_weight ON shipments ("Weight", "Id"))");
         }
         work.commit();
         // The visibility map lets a count read the key's index alone.

@@ -37,7 +37,7 @@ protected:
         pqxx::work work(db);
         work.exec("CREATE TABLE people (\"Id\" bigint PRIMARY KEY, \"Name\" text, \"Age\" integer, "
                   "\"City\" text, \"Height\" double precision)");
-        work.exec("CREATE INDEX people_age ON people (\"Age\", \"Id\")");
+        work.exec(R"(CREATE INDEX people_age ON people ("Age", "Id"))");
         work.exec("CREATE TABLE no_city (\"Id\" bigint, \"Name\" text, \"Age\" integer, "
                   "\"Height\" real)");
         work.exec("CREATE TABLE text_age (\"Id\" bigint, \"Name\" text, \"Age\" text, "
@@ -112,7 +112,7 @@ TEST_F(PostgresSource, BadTablesAndAServerThatRefusesFailWithAClearError)
     const std::vector<Case> cases = {
         { Source("nobody"), "no table or view named \"nobody\"" },
         { Source("no_city"), "has no column \"City\"" },
-        { Source("text_age"), "\"Age\" of \"text_age\" holds text, but its member" },
+        { Source("text_age"), R"("Age" of "text_age" holds text, but its member)" },
         { grid::PostgresRecordSource::Open<Resident>(
               server_->ConnectionString() + " port=1", "people", "Id"),
             "PostgreSQL" },

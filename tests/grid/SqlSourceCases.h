@@ -75,6 +75,7 @@ inline std::vector<std::int64_t> Expected(
     };
     std::sort(rows.begin(), rows.end(), compare);
     std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
     for (const auto& row : rows) {
         ids.push_back(row.Id);
     }
@@ -84,6 +85,7 @@ inline std::vector<std::int64_t> Expected(
 inline std::vector<std::int64_t> Keys(const std::vector<grid::PagedRow>& rows)
 {
     std::vector<std::int64_t> keys;
+    keys.reserve(rows.size());
     for (const auto& row : rows) {
         keys.push_back(row.Key);
     }

@@ -178,7 +178,7 @@ TEST_F(SqliteSource, BadTablesAndFilesFailWithAClearErrorAndWriteNothing)
     const std::vector<Case> cases = {
         { path_, "nobody", "no table or view named \"nobody\"" },
         { path_, "no_city", "has no column \"City\"" },
-        { path_, "text_age", "\"Age\" of \"text_age\" holds text, but its member" },
+        { path_, "text_age", R"("Age" of "text_age" holds text, but its member)" },
         { path_, "loose_age", "\"Age\" holds a value of another type" },
         { (folder_ / "missing.db").string(), "people", "unable to open database file" },
         { corrupt, "people", "file is not a database" },
