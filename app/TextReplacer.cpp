@@ -12,6 +12,8 @@ namespace demo {
 
 namespace {
 
+using Replacement = TextReplacer::Replacement;
+
 /// The replacement whose `From` starts at `at`, or nullptr.
 const TextReplacer::Replacement* MatchAt(
     const char* at, const char* end, std::span<const TextReplacer::Replacement> replacements)
@@ -26,29 +28,20 @@ const TextReplacer::Replacement* MatchAt(
     return nullptr;
 }
 
-} // namespace
-
-void TextReplacer::ReplaceAll(std::string& text, std::span<const Replacement> replacements)
-{
-    char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* read = begin;
-    char* write = begin;
-
-    // At a candidate position whose preceding bytes are written: writes the replacement and
-    // skips the match, or copies the one byte. `write` never passes `read`.
-    auto take = [&](const char* at) {
-        if (const Replacement* match = MatchAt(at, end, replacements)) {
-            std::memcpy(write, match->To.data(), match->To.size());
-            write += match->To.size();
-            read = at + match->From.size();
-        } else {
-            *write++ = *at;
-            read = at + 1;
-        }
-    };
+/// The cursors of one pass over a text replaced in place: `Write` never passes `Read`.
+struct Cursors {
+    const char* Read;
+    char* Write;
+};
 
 #if defined(__SSE2__)
+/// Replaces sixteen positions at a time while at least two blocks are left to read; returns
+/// where it stopped. Does nothing when the replacements do not fit the vectorised form.
+Cursors ReplaceBlocks(
+    Cursors at, const char* end, std::span<const TextReplacer::Replacement> replacements)
+{
+    const char* read = at.Read;
+    char* write = at.Write;
     // Sixteen positions at a time: a position is a candidate when its first three bytes equal
     // the first three of some `From`. Blocks without a candidate are copied whole; a candidate
     // is checked and replaced with whole-block compares and stores where they stay clear of
@@ -130,18 +123,35 @@ void TextReplacer::ReplaceAll(std::string& text, std::span<const Replacement> re
         }
         write += match->ToSize;
     }
+    return { read, write };
+}
 #endif
+
+} // namespace
+
+void TextReplacer::ReplaceAll(std::string& text, std::span<const Replacement> replacements)
+{
+    char* const begin = text.data();
+    const char* const end = begin + text.size();
+    Cursors at { begin, begin };
+#if defined(__SSE2__)
+    at = ReplaceBlocks(at, end, replacements);
+#endif
+    auto& [read, write] = at;
     while (read < end) {
-        const char* at = read;
-        while (at < end && MatchAt(at, end, replacements) == nullptr) {
-            ++at;
+        const char* next = read;
+        const Replacement* match = nullptr;
+        while (next < end && (match = MatchAt(next, end, replacements)) == nullptr) {
+            ++next;
         }
-        std::memmove(write, read, static_cast<std::size_t>(at - read));
-        write += at - read;
-        if (at == end) {
+        std::memmove(write, read, static_cast<std::size_t>(next - read));
+        write += next - read;
+        if (match == nullptr) {
             break;
         }
-        take(at);
+        std::memcpy(write, match->To.data(), match->To.size());
+        write += match->To.size();
+        read = next + match->From.size();
     }
     text.resize(static_cast<std::size_t>(write - begin));
 }

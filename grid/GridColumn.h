@@ -12,6 +12,7 @@
 #include "toolkit/FormattedString.h"
 #include "toolkit/GridLength.h"
 #include "toolkit/LayoutOptions.h"
+#include "toolkit/Property.h"
 #include "toolkit/Style.h"
 #include "toolkit/lists/DataTemplate.h"
 #include "toolkit/views/Image.h"
@@ -21,90 +22,42 @@ namespace grid {
 
 class GridColumn : public tk::BindableObject {
     TK_OBJECT(GridColumn, tk::BindableObject)
-public:
-    static const tk::BindableProperty& WidthProperty;
-    static const tk::BindableProperty& HeaderTextProperty;
-    static const tk::BindableProperty& HeaderFormattedTextProperty;
-    static const tk::BindableProperty& ValuePathProperty;
-    static const tk::BindableProperty& TextFormatProperty;
-    static const tk::BindableProperty& CellTemplateProperty;
-    static const tk::BindableProperty& CellHorizontalAlignmentProperty;
-    static const tk::BindableProperty& CellVerticalAlignmentProperty;
-    static const tk::BindableProperty& SortableProperty;
-    static const tk::BindableProperty& HeaderTextStyleProperty;
 
+    void OnWidthChanged() { RaiseWidthChanged(); }
+    static tk::Value CoerceHeaderText(tk::BindableObject& bindable, const tk::Value& value);
+    void OnHeaderTextChanged(const std::string& text) { headerLabel_->SetText(text); }
+    void OnHeaderFormattedTextChanged(const std::shared_ptr<tk::FormattedString>& text)
+    {
+        headerLabel_->SetFormattedText(text);
+    }
+    static void OnHeaderTextStyleChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+
+public:
     /// Creates HeaderLabel, then SortIndicator, each with the toolkit's defaults.
     GridColumn();
 
     /// One star share unless set; header and rows copy it into their column definitions.
-    tk::GridLength Width() const { return GetValue(WidthProperty).As<tk::GridLength>(); }
-    void SetWidth(tk::GridLength width) { SetValue(WidthProperty, tk::Value(width)); }
+    TK_PROPERTY(tk::GridLength, Width, tk::GridLength::Star(1.0),
+        tk::OnChanged<&GridColumn::OnWidthChanged>);
     /// Empty text unless set; shown by HeaderLabel at once.
-    std::string HeaderText() const { return GetValue(HeaderTextProperty).As<std::string>(); }
-    void SetHeaderText(const std::string& text) { SetValue(HeaderTextProperty, tk::Value(text)); }
-    std::shared_ptr<tk::FormattedString> HeaderFormattedText() const
-    {
-        return GetValue(HeaderFormattedTextProperty).As<std::shared_ptr<tk::FormattedString>>();
-    }
-    void SetHeaderFormattedText(const std::shared_ptr<tk::FormattedString>& text)
-    {
-        SetValue(HeaderFormattedTextProperty, tk::Value(text));
-    }
+    TK_PROPERTY(std::string, HeaderText, tk::OnChanged<&GridColumn::OnHeaderTextChanged>,
+        tk::Coerce<&GridColumn::CoerceHeaderText>);
+    TK_PROPERTY(std::shared_ptr<tk::FormattedString>, HeaderFormattedText,
+        tk::OnChanged<&GridColumn::OnHeaderFormattedTextChanged>);
     /// The record value the cells show and the rows are ordered by ("Name", "Owner.City").
-    std::optional<std::string> ValuePath() const
-    {
-        return GetValue(ValuePathProperty).As<std::optional<std::string>>();
-    }
-    void SetValuePath(std::optional<std::string> path)
-    {
-        SetValue(ValuePathProperty, tk::Value(std::move(path)));
-    }
+    TK_PROPERTY(std::optional<std::string>, ValuePath);
     /// The text format of the cell label's binding, e.g. "{:.2f}".
-    std::optional<std::string> TextFormat() const
-    {
-        return GetValue(TextFormatProperty).As<std::optional<std::string>>();
-    }
-    void SetTextFormat(std::optional<std::string> format)
-    {
-        SetValue(TextFormatProperty, tk::Value(std::move(format)));
-    }
+    TK_PROPERTY(std::optional<std::string>, TextFormat);
     /// When set, each cell of the column is the view this template makes.
-    std::shared_ptr<tk::DataTemplate> CellTemplate() const
-    {
-        return GetValue(CellTemplateProperty).As<std::shared_ptr<tk::DataTemplate>>();
-    }
-    void SetCellTemplate(const std::shared_ptr<tk::DataTemplate>& cellTemplate)
-    {
-        SetValue(CellTemplateProperty, tk::Value(cellTemplate));
-    }
-    tk::LayoutOptions CellHorizontalAlignment() const
-    {
-        return GetValue(CellHorizontalAlignmentProperty).As<tk::LayoutOptions>();
-    }
-    void SetCellHorizontalAlignment(tk::LayoutOptions options)
-    {
-        SetValue(CellHorizontalAlignmentProperty, tk::Value(options));
-    }
-    tk::LayoutOptions CellVerticalAlignment() const
-    {
-        return GetValue(CellVerticalAlignmentProperty).As<tk::LayoutOptions>();
-    }
-    void SetCellVerticalAlignment(tk::LayoutOptions options)
-    {
-        SetValue(CellVerticalAlignmentProperty, tk::Value(options));
-    }
+    TK_PROPERTY(std::shared_ptr<tk::DataTemplate>, CellTemplate);
+    TK_PROPERTY(tk::LayoutOptions, CellHorizontalAlignment, tk::LayoutOptions::Center);
+    TK_PROPERTY(tk::LayoutOptions, CellVerticalAlignment, tk::LayoutOptions::Center);
     /// Whether the rows may be ordered by this column (true unless set).
-    bool Sortable() const { return GetValue(SortableProperty).As<bool>(); }
-    void SetSortable(bool sortable) { SetValue(SortableProperty, tk::Value(sortable)); }
+    TK_PROPERTY(bool, Sortable, true);
     /// Applied to HeaderLabel at once, and again whenever the header is rebuilt.
-    std::shared_ptr<tk::Style> HeaderTextStyle() const
-    {
-        return GetValue(HeaderTextStyleProperty).As<std::shared_ptr<tk::Style>>();
-    }
-    void SetHeaderTextStyle(const std::shared_ptr<tk::Style>& style)
-    {
-        SetValue(HeaderTextStyleProperty, tk::Value(style));
-    }
+    TK_PROPERTY(std::shared_ptr<tk::Style>, HeaderTextStyle,
+        tk::OnChanged<&GridColumn::OnHeaderTextStyleChanged>);
 
     /// The column title; the grid moves this same view into each header it builds.
     const std::shared_ptr<tk::Label>& HeaderLabel() const { return headerLabel_; }
@@ -118,16 +71,6 @@ public:
     void RaiseWidthChanged();
 
 private:
-    static void OnWidthChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static tk::Value CoerceHeaderText(tk::BindableObject& bindable, const tk::Value& value);
-    static void OnHeaderTextChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnHeaderFormattedTextChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnHeaderTextStyleChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-
     std::shared_ptr<tk::Label> headerLabel_;
     std::shared_ptr<tk::Image> sortIndicator_;
 };

@@ -1,7 +1,7 @@
 // RecordGrid
 //
 // Index of this file:
-// [SECTION] Settings: registration and change steps
+// [SECTION] Settings: defaults and change steps
 // [SECTION] Construction: header strip, styles, empty-view host, record list
 // [SECTION] Header: rebuild, header cells, taps
 // [SECTION] Ordering
@@ -45,11 +45,8 @@ constexpr const char* gridName = "RecordGridRoot";
 constexpr const char* headerName = "RecordGridHeader";
 constexpr const char* emptyViewHostName = "RecordGridEmptyViewHost";
 
-// Colour A fills header cells, colour B draws lines and is the default row background,
-// colour C is the record list's background.
-const tk::Color colorA = tk::Color::Gainsboro;
-const tk::Color colorB = tk::Color::White;
-const tk::Color colorC = tk::Color::White;
+// The record list's background (the header fill and line colours are the settings' defaults).
+const tk::Color listBackground = tk::Color::White;
 
 /// HeaderFontSize 0 (its default) means "not chosen": the label keeps its default size rather
 /// than showing text zero units high.
@@ -79,16 +76,6 @@ RecordGrid& Owner(tk::BindableObject& bindable)
 RecordGrid& Self(const void* self)
 {
     return *static_cast<RecordGrid*>(static_cast<tk::Object*>(const_cast<void*>(self)));
-}
-
-std::shared_ptr<RowColorProvider> Palette(tk::Color color)
-{
-    return std::make_shared<RowColorPalette>(std::initializer_list<tk::Color> { color });
-}
-
-tk::Value Icon(const char* resource)
-{
-    return tk::Value(tk::ImageSource::FromResource(resource, RGK_RESOURCE_MODULE(grid)));
 }
 
 /// A binding of a header style to a setting of `grid`, found by its registered name.
@@ -175,223 +162,17 @@ void LetGo(std::shared_ptr<const tk::Object> object)
 
 } // namespace
 
-// [SECTION] Settings: registration and change steps
+// [SECTION] Settings: defaults and change steps
 
-const tk::BindableProperty& RecordGrid::SelectedRowColorProperty = tk::BindableProperty::Create({
-    .Name = "SelectedRowColor",
-    .ReturnType = &tk::TypeOf<tk::Color>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(tk::Color::FromRgba(128, 144, 160)),
-    .PropertyChanged = &RecordGrid::OnSelectedRowColorChanged,
-    .CoerceValue = &RecordGrid::CoerceSelectedRowColor,
-});
-
-const tk::BindableProperty& RecordGrid::HeaderFillColorProperty = tk::BindableProperty::Create({
-    .Name = "HeaderFillColor",
-    .ReturnType = &tk::TypeOf<tk::Color>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(colorA),
-    .PropertyChanged = &RecordGrid::OnHeaderFillColorChanged,
-});
-
-const tk::BindableProperty& RecordGrid::LineColorProperty = tk::BindableProperty::Create({
-    .Name = "LineColor",
-    .ReturnType = &tk::TypeOf<tk::Color>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(colorB),
-    .PropertyChanged = &RecordGrid::OnLineColorChanged,
-});
-
-const tk::BindableProperty& RecordGrid::RowTextColorsProperty = tk::BindableProperty::Create({
-    .Name = "RowTextColors",
-    .ReturnType = &RowColorProvider::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(Palette(tk::Color::Default())),
-    .PropertyChanged = &RecordGrid::OnRowColorsChanged,
-});
-
-const tk::BindableProperty& RecordGrid::RowBackgroundColorsProperty = tk::BindableProperty::Create({
-    .Name = "RowBackgroundColors",
-    .ReturnType = &RowColorProvider::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(Palette(colorB)),
-    .PropertyChanged = &RecordGrid::OnRowColorsChanged,
-});
-
-const tk::BindableProperty& RecordGrid::RecordSourceProperty = tk::BindableProperty::Create({
-    .Name = "RecordSource",
-    .ReturnType = &tk::TypeInfo::Any(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnRecordSourceChanged,
-});
-
-const tk::BindableProperty& RecordGrid::ColumnsProperty = tk::BindableProperty::Create({
-    .Name = "Columns",
-    .ReturnType = &ColumnList::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnColumnsChanged,
-    .DefaultValueCreator = &RecordGrid::CreateColumns,
-});
-
-const tk::BindableProperty& RecordGrid::FontSizeProperty = tk::BindableProperty::Create({
-    .Name = "FontSize",
-    .ReturnType = &tk::TypeOf<double>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(13.0),
-});
-
-const tk::BindableProperty& RecordGrid::FontFamilyProperty = tk::BindableProperty::Create({
-    .Name = "FontFamily",
-    .ReturnType = &tk::TypeOf<std::string>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-});
-
-const tk::BindableProperty& RecordGrid::RowHeightProperty = tk::BindableProperty::Create({
-    .Name = "RowHeight",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(std::int32_t { 40 }),
-    .PropertyChanged = &RecordGrid::OnRowHeightChanged,
-});
-
-const tk::BindableProperty& RecordGrid::HeaderHeightProperty = tk::BindableProperty::Create({
-    .Name = "HeaderHeight",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(std::int32_t { 40 }),
-    .PropertyChanged = &RecordGrid::OnHeaderHeightChanged,
-});
-
-const tk::BindableProperty& RecordGrid::SortingEnabledProperty = tk::BindableProperty::Create({
-    .Name = "SortingEnabled",
-    .ReturnType = &tk::TypeOf<bool>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(true),
-});
-
-const tk::BindableProperty& RecordGrid::SelectionEnabledProperty = tk::BindableProperty::Create({
-    .Name = "SelectionEnabled",
-    .ReturnType = &tk::TypeOf<bool>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(true),
-    .PropertyChanged = &RecordGrid::OnSelectionEnabledChanged,
-});
-
-const tk::BindableProperty& RecordGrid::SelectedRecordProperty = tk::BindableProperty::Create({
-    .Name = "SelectedRecord",
-    .ReturnType = &tk::TypeInfo::Any(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultBindingMode = tk::BindingMode::TwoWay,
-    .PropertyChanged = &RecordGrid::OnSelectedRecordChanged,
-    .CoerceValue = &RecordGrid::CoerceSelectedRecord,
-});
-
-const tk::BindableProperty& RecordGrid::RefreshCommandProperty = tk::BindableProperty::Create({
-    .Name = "RefreshCommand",
-    .ReturnType = &tk::Command::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnRefreshCommandChanged,
-});
-
-const tk::BindableProperty& RecordGrid::IsRefreshingProperty = tk::BindableProperty::Create({
-    .Name = "IsRefreshing",
-    .ReturnType = &tk::TypeOf<bool>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(false),
-    .DefaultBindingMode = tk::BindingMode::TwoWay,
-    .PropertyChanged = &RecordGrid::OnIsRefreshingChanged,
-});
-
-const tk::BindableProperty& RecordGrid::LineThicknessProperty = tk::BindableProperty::Create({
-    .Name = "LineThickness",
-    .ReturnType = &tk::TypeOf<tk::Thickness>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(tk::Thickness(1)),
-    .PropertyChanged = &RecordGrid::OnLineThicknessChanged,
-});
-
-const tk::BindableProperty& RecordGrid::HeaderLinesVisibleProperty = tk::BindableProperty::Create({
-    .Name = "HeaderLinesVisible",
-    .ReturnType = &tk::TypeOf<bool>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(true),
-    .PropertyChanged = &RecordGrid::OnHeaderLinesVisibleChanged,
-});
-
-const tk::BindableProperty& RecordGrid::SortStateProperty = tk::BindableProperty::Create({
-    .Name = "SortState",
-    .ReturnType = &SortSpec::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultBindingMode = tk::BindingMode::TwoWay,
-    .ValidateValue = &RecordGrid::ValidateSortState,
-    .PropertyChanged = &RecordGrid::OnSortStateChanged,
-    .CoerceValue = &RecordGrid::CoerceSortState,
-});
-
-const tk::BindableProperty& RecordGrid::HeaderLabelStyleProperty = tk::BindableProperty::Create({
-    .Name = "HeaderLabelStyle",
-    .ReturnType = &tk::Style::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-});
-
-const tk::BindableProperty& RecordGrid::AscendingIconProperty = tk::BindableProperty::Create({
-    .Name = "AscendingIcon",
-    .ReturnType = &tk::ImageSource::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = Icon(RecordGrid::AscendingIconResource),
-});
-
-const tk::BindableProperty& RecordGrid::DescendingIconProperty = tk::BindableProperty::Create({
-    .Name = "DescendingIcon",
-    .ReturnType = &tk::ImageSource::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = Icon(RecordGrid::DescendingIconResource),
-});
-
-const tk::BindableProperty& RecordGrid::AscendingIconStyleProperty = tk::BindableProperty::Create({
-    .Name = "AscendingIconStyle",
-    .ReturnType = &tk::Style::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnAscendingIconStyleChanged,
-    .CoerceValue = &RecordGrid::CoerceAscendingIconStyle,
-});
-
-const tk::BindableProperty& RecordGrid::DescendingIconStyleProperty = tk::BindableProperty::Create({
-    .Name = "DescendingIconStyle",
-    .ReturnType = &tk::Style::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnDescendingIconStyleChanged,
-});
-
-const tk::BindableProperty& RecordGrid::EmptyViewProperty = tk::BindableProperty::Create({
-    .Name = "EmptyView",
-    .ReturnType = &tk::View::StaticType(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .PropertyChanged = &RecordGrid::OnEmptyViewChanged,
-});
-
-namespace {
-bool IsPositive(tk::BindableObject&, const tk::Value& value)
+std::shared_ptr<RowColorProvider> RecordGrid::Palette(tk::Color color)
 {
-    return value.As<std::int32_t>() > 0;
+    return std::make_shared<RowColorPalette>(std::initializer_list<tk::Color> { color });
 }
-} // namespace
 
-const tk::BindableProperty& RecordGrid::PageBlockSizeProperty = tk::BindableProperty::Create({
-    .Name = "PageBlockSize",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(static_cast<std::int32_t>(PagedRows::DefaultBlockSize)),
-    .ValidateValue = &IsPositive,
-});
-
-const tk::BindableProperty& RecordGrid::MaxCachedRowsProperty = tk::BindableProperty::Create({
-    .Name = "MaxCachedRows",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &RecordGrid::StaticType(),
-    .DefaultValue = tk::Value(static_cast<std::int32_t>(PagedRows::DefaultMaxCachedRows)),
-    .ValidateValue = &IsPositive,
-});
+std::shared_ptr<tk::ImageSource> RecordGrid::Arrow(const char* resource)
+{
+    return tk::ImageSource::FromResource(resource, RGK_RESOURCE_MODULE(grid));
+}
 
 void RecordGrid::DescribeType(tk::TypeInfo& type)
 {
@@ -424,144 +205,103 @@ void RecordGrid::DescribeType(tk::TypeInfo& type)
     type.AddProperty(std::move(records));
 }
 
-tk::Value RecordGrid::CoerceSelectedRowColor(tk::BindableObject& bindable, const tk::Value& value)
+tk::Color RecordGrid::CoerceSelectedRowColor(const tk::Color& color)
 {
-    if (!Owner(bindable).SelectionEnabled()) {
+    if (!SelectionEnabled()) {
         throw tk::ArgumentError("SelectedRowColor can only be set while SelectionEnabled is true.");
     }
-    return value;
+    return color;
 }
 
-void RecordGrid::OnSelectedRowColorChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+void RecordGrid::OnHeaderFillColorChanged(const tk::Color& color)
 {
-    Owner(bindable).RestyleRows();
-}
-
-void RecordGrid::OnHeaderFillColorChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
-{
-    auto& grid = Owner(bindable);
-    if (grid.headerLayout_ && !grid.HeaderLinesVisible()) {
-        grid.headerLayout_->SetBackgroundColor(newValue.As<tk::Color>());
+    if (headerLayout_ && !HeaderLinesVisible()) {
+        headerLayout_->SetBackgroundColor(color);
     }
 }
 
-void RecordGrid::OnLineColorChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnLineColorChanged(const tk::Color& color)
 {
-    auto& grid = Owner(bindable);
-    if (grid.HeaderLinesVisible()) {
-        grid.headerLayout_->SetBackgroundColor(newValue.As<tk::Color>());
+    if (HeaderLinesVisible()) {
+        headerLayout_->SetBackgroundColor(color);
     }
-    grid.RestyleRows();
+    RestyleRows();
 }
 
-void RecordGrid::OnRowColorsChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+void RecordGrid::OnColumnsChanged()
 {
-    Owner(bindable).RestyleRows();
+    ++columnsVersion_;
+    RebuildHeader();
 }
 
-void RecordGrid::OnRecordSourceChanged(
-    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+std::shared_ptr<ColumnList> RecordGrid::CreateColumns()
 {
-    Owner(bindable).OnRecordSourceChanged(oldValue, newValue);
+    return std::make_shared<ColumnList>();
 }
 
-void RecordGrid::OnColumnsChanged(tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
+void RecordGrid::OnRowHeightChanged(const std::int32_t& height)
 {
-    auto& grid = Owner(bindable);
-    ++grid.columnsVersion_;
-    grid.RebuildHeader();
+    recordList_->SetRowHeight(height);
 }
 
-tk::Value RecordGrid::CreateColumns(tk::BindableObject&)
+void RecordGrid::OnHeaderHeightChanged(const std::int32_t& height)
 {
-    return tk::Value(std::make_shared<ColumnList>());
+    headerLayout_->SetHeightRequest(height);
 }
 
-void RecordGrid::OnRowHeightChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnSelectionEnabledChanged()
 {
-    Owner(bindable).recordList_->SetRowHeight(newValue.As<std::int32_t>());
-}
-
-void RecordGrid::OnHeaderHeightChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
-{
-    Owner(bindable).headerLayout_->SetHeightRequest(newValue.As<std::int32_t>());
-}
-
-void RecordGrid::OnSelectionEnabledChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value&)
-{
-    auto& grid = Owner(bindable);
-    if (!grid.SelectionEnabled() && !grid.SelectedRecord().IsEmpty()) {
-        grid.SetSelectedRecord({});
+    if (!SelectionEnabled() && !SelectedRecord().IsEmpty()) {
+        SetSelectedRecord({});
     }
 }
 
-tk::Value RecordGrid::CoerceSelectedRecord(tk::BindableObject& bindable, const tk::Value& value)
+tk::Value RecordGrid::CoerceSelectedRecord(const tk::Value& record)
 {
-    auto& grid = Owner(bindable);
-    if (!grid.SelectionEnabled() && !value.IsEmpty()) {
+    if (!SelectionEnabled() && !record.IsEmpty()) {
         throw tk::ArgumentError("SelectedRecord can only be set while SelectionEnabled is true.");
     }
-    if (grid.paged_) {
-        return grid.paged_->KeyOf(value) ? value : tk::Value();
+    if (paged_) {
+        return paged_->KeyOf(record) ? record : tk::Value();
     }
-    if (!grid.rows_->Records()) {
+    if (!rows_->Records()) {
         return {};
     }
-    return grid.IndexOfRecord(value) >= 0 ? value : tk::Value();
+    return IndexOfRecord(record) >= 0 ? record : tk::Value();
 }
 
-void RecordGrid::OnSelectedRecordChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnSelectedRecordChanged(const tk::Value& record)
 {
-    auto& grid = Owner(bindable);
-    if (grid.paged_) {
-        grid.paged_->SetSelected(newValue, grid.paged_->KeyOf(newValue));
+    if (paged_) {
+        paged_->SetSelected(record, paged_->KeyOf(record));
     }
-    auto& list = *grid.recordList_;
-    if (!list.SelectedItem().SameObject(newValue)) {
-        list.SetSelectedItem(newValue);
+    if (!recordList_->SelectedItem().SameObject(record)) {
+        recordList_->SetSelectedItem(record);
     }
 }
 
-void RecordGrid::OnRefreshCommandChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnRefreshCommandChanged(const std::shared_ptr<tk::Command>& command)
 {
-    auto& list = *Owner(bindable).recordList_;
-    auto command = newValue.As<std::shared_ptr<tk::Command>>();
-    list.SetIsPullToRefreshEnabled(command != nullptr);
-    list.SetRefreshCommand(command);
+    recordList_->SetIsPullToRefreshEnabled(command != nullptr);
+    recordList_->SetRefreshCommand(command);
 }
 
-void RecordGrid::OnIsRefreshingChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnIsRefreshingChanged(const bool& refreshing)
 {
-    Owner(bindable).recordList_->SetIsRefreshing(newValue.As<bool>());
+    recordList_->SetIsRefreshing(refreshing);
 }
 
-void RecordGrid::OnLineThicknessChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnLineThicknessChanged(const tk::Thickness& thickness)
 {
-    auto& header = *Owner(bindable).headerLayout_;
-    auto thickness = newValue.As<tk::Thickness>();
     double spacing = thickness.HorizontalThickness() / 2;
-    header.SetColumnSpacing(spacing);
-    header.SetPadding(tk::Thickness(spacing));
-    Owner(bindable).RestyleRows();
+    headerLayout_->SetColumnSpacing(spacing);
+    headerLayout_->SetPadding(tk::Thickness(spacing));
+    RestyleRows();
 }
 
-void RecordGrid::OnHeaderLinesVisibleChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnHeaderLinesVisibleChanged(const bool& visible)
 {
-    auto& grid = Owner(bindable);
-    grid.headerLayout_->SetBackgroundColor(
-        newValue.As<bool>() ? grid.LineColor() : grid.HeaderFillColor());
+    headerLayout_->SetBackgroundColor(visible ? LineColor() : HeaderFillColor());
 }
 
 void RecordGrid::SortBy(std::size_t columnIndex, SortOrder order)
@@ -649,10 +389,9 @@ void RecordGrid::OnSortStateChanged(
     grid.SortRecords(spec);
 }
 
-void RecordGrid::OnAscendingIconStyleChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnAscendingIconStyleChanged(const std::shared_ptr<tk::Style>& style)
 {
-    Owner(bindable).ApplyIconStyle(newValue, AscendingIconProperty);
+    ApplyIconStyle(style, AscendingIconProperty);
 }
 
 tk::Value RecordGrid::CoerceAscendingIconStyle(tk::BindableObject&, const tk::Value& value)
@@ -660,16 +399,15 @@ tk::Value RecordGrid::CoerceAscendingIconStyle(tk::BindableObject&, const tk::Va
     return value;
 }
 
-void RecordGrid::OnDescendingIconStyleChanged(
-    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+void RecordGrid::OnDescendingIconStyleChanged(const std::shared_ptr<tk::Style>& style)
 {
-    Owner(bindable).ApplyIconStyle(newValue, DescendingIconProperty);
+    ApplyIconStyle(style, DescendingIconProperty);
 }
 
-void RecordGrid::ApplyIconStyle(const tk::Value& styleValue, const tk::BindableProperty& icon)
+void RecordGrid::ApplyIconStyle(
+    const std::shared_ptr<tk::Style>& style, const tk::BindableProperty& icon)
 {
     // Clearing the style keeps the current icon: there is no setter to read.
-    auto style = styleValue.As<std::shared_ptr<tk::Style>>();
     if (!style) {
         return;
     }
@@ -694,14 +432,11 @@ void RecordGrid::ApplyIconStyle(const tk::Value& styleValue, const tk::BindableP
 }
 
 void RecordGrid::OnEmptyViewChanged(
-    tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue)
+    const std::shared_ptr<tk::View>& oldView, const std::shared_ptr<tk::View>& newView)
 {
-    if (oldValue.SameObject(newValue)) {
-        return;
+    if (oldView != newView) {
+        emptyViewHost_->SetContent(newView);
     }
-    auto view = newValue.Is<std::shared_ptr<tk::View>>() ? newValue.As<std::shared_ptr<tk::View>>()
-                                                         : nullptr;
-    Owner(bindable).emptyViewHost_->SetContent(view);
 }
 
 // [SECTION] Construction: header strip, styles, empty-view host, record list
@@ -810,7 +545,7 @@ void RecordGrid::CreateRecordList(std::int32_t listCachingStrategy)
 {
     auto list = std::make_shared<tk::ListView>(listCachingStrategy);
     recordList_ = list;
-    list->SetBackgroundColor(colorC);
+    list->SetBackgroundColor(listBackground);
     list->SetItemTemplate(std::make_shared<RowTemplateChooser>());
     // The grid draws its own lines between rows.
     list->SetSeparatorVisibility(tk::SeparatorVisibility::None);

@@ -27,6 +27,7 @@
 #include "toolkit/ImageSource.h"
 #include "toolkit/List.h"
 #include "toolkit/ObservableList.h"
+#include "toolkit/Property.h"
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/lists/ListView.h"
@@ -43,34 +44,6 @@ public:
     /// header label style binds to by name.
     static void DescribeType(tk::TypeInfo& type);
 
-    static const tk::BindableProperty& SelectedRowColorProperty;
-    static const tk::BindableProperty& HeaderFillColorProperty;
-    static const tk::BindableProperty& LineColorProperty;
-    static const tk::BindableProperty& RowTextColorsProperty;
-    static const tk::BindableProperty& RowBackgroundColorsProperty;
-    static const tk::BindableProperty& RecordSourceProperty;
-    static const tk::BindableProperty& ColumnsProperty;
-    static const tk::BindableProperty& FontSizeProperty;
-    static const tk::BindableProperty& FontFamilyProperty;
-    static const tk::BindableProperty& RowHeightProperty;
-    static const tk::BindableProperty& HeaderHeightProperty;
-    static const tk::BindableProperty& SortingEnabledProperty;
-    static const tk::BindableProperty& SelectionEnabledProperty;
-    static const tk::BindableProperty& SelectedRecordProperty;
-    static const tk::BindableProperty& RefreshCommandProperty;
-    static const tk::BindableProperty& IsRefreshingProperty;
-    static const tk::BindableProperty& LineThicknessProperty;
-    static const tk::BindableProperty& HeaderLinesVisibleProperty;
-    static const tk::BindableProperty& SortStateProperty;
-    static const tk::BindableProperty& HeaderLabelStyleProperty;
-    static const tk::BindableProperty& AscendingIconProperty;
-    static const tk::BindableProperty& DescendingIconProperty;
-    static const tk::BindableProperty& AscendingIconStyleProperty;
-    static const tk::BindableProperty& DescendingIconStyleProperty;
-    static const tk::BindableProperty& EmptyViewProperty;
-    static const tk::BindableProperty& PageBlockSizeProperty;
-    static const tk::BindableProperty& MaxCachedRowsProperty;
-
     /// Resource names of the two arrow images embedded in the grid library.
     static constexpr const char* AscendingIconResource = "sort_ascending.png";
     static constexpr const char* DescendingIconResource = "sort_descending.png";
@@ -85,44 +58,56 @@ public:
     RecordGrid();
     ~RecordGrid() override;
 
+private:
+    // Defaults and change steps of the settings below, which name them.
+    static std::shared_ptr<RowColorProvider> Palette(tk::Color color);
+    static std::shared_ptr<tk::ImageSource> Arrow(const char* resource);
+    tk::Color CoerceSelectedRowColor(const tk::Color& color);
+    void OnHeaderFillColorChanged(const tk::Color& color);
+    void OnLineColorChanged(const tk::Color& color);
+    /// Repaints the rows the list shows with the grid's current look.
+    void RestyleRows();
+    void OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue);
+    void OnColumnsChanged();
+    std::shared_ptr<ColumnList> CreateColumns();
+    void OnRowHeightChanged(const std::int32_t& height);
+    void OnHeaderHeightChanged(const std::int32_t& height);
+    void OnSelectionEnabledChanged();
+    tk::Value CoerceSelectedRecord(const tk::Value& record);
+    void OnSelectedRecordChanged(const tk::Value& record);
+    void OnRefreshCommandChanged(const std::shared_ptr<tk::Command>& command);
+    void OnIsRefreshingChanged(const bool& refreshing);
+    void OnLineThicknessChanged(const tk::Thickness& thickness);
+    void OnHeaderLinesVisibleChanged(const bool& visible);
+    static bool ValidateSortState(tk::BindableObject& bindable, const tk::Value& value);
+    static tk::Value CoerceSortState(tk::BindableObject& bindable, const tk::Value& value);
+    static void OnSortStateChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    void OnAscendingIconStyleChanged(const std::shared_ptr<tk::Style>& style);
+    static tk::Value CoerceAscendingIconStyle(tk::BindableObject& bindable, const tk::Value& value);
+    void OnDescendingIconStyleChanged(const std::shared_ptr<tk::Style>& style);
+    void OnEmptyViewChanged(
+        const std::shared_ptr<tk::View>& oldView, const std::shared_ptr<tk::View>& newView);
+    static bool IsPositive(const std::int32_t& rows) { return rows > 0; }
+
+public:
     // [SECTION] Settings
-    tk::Color SelectedRowColor() const
-    {
-        return GetValue(SelectedRowColorProperty).As<tk::Color>();
-    }
     /// Refused (tk::ArgumentError) while SelectionEnabled is false.
-    void SetSelectedRowColor(tk::Color color)
-    {
-        SetValue(SelectedRowColorProperty, tk::Value(color));
-    }
-    tk::Color HeaderFillColor() const { return GetValue(HeaderFillColorProperty).As<tk::Color>(); }
-    void SetHeaderFillColor(tk::Color color)
-    {
-        SetValue(HeaderFillColorProperty, tk::Value(color));
-    }
-    tk::Color LineColor() const { return GetValue(LineColorProperty).As<tk::Color>(); }
-    void SetLineColor(tk::Color color) { SetValue(LineColorProperty, tk::Value(color)); }
-    std::shared_ptr<RowColorProvider> RowTextColors() const
-    {
-        return GetValue(RowTextColorsProperty).As<std::shared_ptr<RowColorProvider>>();
-    }
-    void SetRowTextColors(const std::shared_ptr<RowColorProvider>& colors)
-    {
-        SetValue(RowTextColorsProperty, tk::Value(colors));
-    }
+    TK_PROPERTY(tk::Color, SelectedRowColor, tk::Color::FromRgba(128, 144, 160),
+        tk::OnChanged<&RecordGrid::RestyleRows>, tk::Coerce<&RecordGrid::CoerceSelectedRowColor>);
+    TK_PROPERTY(tk::Color, HeaderFillColor, tk::Color::Gainsboro,
+        tk::OnChanged<&RecordGrid::OnHeaderFillColorChanged>);
+    TK_PROPERTY(
+        tk::Color, LineColor, tk::Color::White, tk::OnChanged<&RecordGrid::OnLineColorChanged>);
+    TK_PROPERTY(std::shared_ptr<RowColorProvider>, RowTextColors, Palette(tk::Color::Default()),
+        tk::OnChanged<&RecordGrid::RestyleRows>);
     /// The colours repeat over the rows, as a RowColorPalette of them.
     void SetRowTextColors(std::initializer_list<tk::Color> colors)
     {
         SetRowTextColors(std::make_shared<RowColorPalette>(colors));
     }
-    std::shared_ptr<RowColorProvider> RowBackgroundColors() const
-    {
-        return GetValue(RowBackgroundColorsProperty).As<std::shared_ptr<RowColorProvider>>();
-    }
-    void SetRowBackgroundColors(const std::shared_ptr<RowColorProvider>& colors)
-    {
-        SetValue(RowBackgroundColorsProperty, tk::Value(colors));
-    }
+    TK_PROPERTY(std::shared_ptr<RowColorProvider>, RowBackgroundColors, Palette(tk::Color::White),
+        tk::OnChanged<&RecordGrid::RestyleRows>);
     /// The colours repeat over the rows, as a RowColorPalette of them.
     void SetRowBackgroundColors(std::initializer_list<tk::Color> colors)
     {
@@ -130,8 +115,7 @@ public:
     }
     /// Any collection (tk::Enumerable); one that reports changes is followed. A
     /// PagedRecordSource is read a block at a time near the viewport, ordered by its engine.
-    tk::Value RecordSource() const { return GetValue(RecordSourceProperty); }
-    void SetRecordSource(const tk::Value& source) { SetValue(RecordSourceProperty, source); }
+    TK_PROPERTY(tk::Value, RecordSource, tk::OnChanged<&RecordGrid::OnRecordSourceChanged>);
     /// Shows `records`, records of the caller's own type described with Boost.Describe: they
     /// move into one list the grid reads as it is (no copy per record or per sort), set as
     /// RecordSource. Later changes are not seen: for records that change, give a
@@ -164,130 +148,57 @@ public:
     {
         SetRecordSource(tk::Value(records));
     }
-    std::shared_ptr<ColumnList> Columns() const
-    {
-        return GetValue(ColumnsProperty).As<std::shared_ptr<ColumnList>>();
-    }
-    void SetColumns(const std::shared_ptr<ColumnList>& columns)
-    {
-        SetValue(ColumnsProperty, tk::Value(columns));
-    }
-    double FontSize() const { return GetValue(FontSizeProperty).As<double>(); }
-    void SetFontSize(double size) { SetValue(FontSizeProperty, tk::Value(size)); }
-    std::optional<std::string> FontFamily() const
-    {
-        return GetValue(FontFamilyProperty).As<std::optional<std::string>>();
-    }
-    void SetFontFamily(std::optional<std::string> family)
-    {
-        SetValue(FontFamilyProperty, tk::Value(std::move(family)));
-    }
-    std::int32_t RowHeight() const { return GetValue(RowHeightProperty).As<std::int32_t>(); }
-    void SetRowHeight(std::int32_t height) { SetValue(RowHeightProperty, tk::Value(height)); }
-    std::int32_t HeaderHeight() const { return GetValue(HeaderHeightProperty).As<std::int32_t>(); }
-    void SetHeaderHeight(std::int32_t height) { SetValue(HeaderHeightProperty, tk::Value(height)); }
-    bool SortingEnabled() const { return GetValue(SortingEnabledProperty).As<bool>(); }
-    void SetSortingEnabled(bool enabled) { SetValue(SortingEnabledProperty, tk::Value(enabled)); }
-    bool SelectionEnabled() const { return GetValue(SelectionEnabledProperty).As<bool>(); }
-    void SetSelectionEnabled(bool enabled)
-    {
-        SetValue(SelectionEnabledProperty, tk::Value(enabled));
-    }
+    TK_PROPERTY(std::shared_ptr<ColumnList>, Columns, tk::OnChanged<&RecordGrid::OnColumnsChanged>,
+        tk::CreateDefault<&RecordGrid::CreateColumns>);
+    TK_PROPERTY(double, FontSize, 13.0);
+    TK_PROPERTY(std::optional<std::string>, FontFamily);
+    TK_PROPERTY(std::int32_t, RowHeight, 40, tk::OnChanged<&RecordGrid::OnRowHeightChanged>);
+    TK_PROPERTY(std::int32_t, HeaderHeight, 40, tk::OnChanged<&RecordGrid::OnHeaderHeightChanged>);
+    TK_PROPERTY(bool, SortingEnabled, true);
+    TK_PROPERTY(
+        bool, SelectionEnabled, true, tk::OnChanged<&RecordGrid::OnSelectionEnabledChanged>);
     /// Two-way. Only a record of InternalRecords is kept (anything else stores nothing);
     /// refused (tk::ArgumentError) while SelectionEnabled is false, unless it is nothing.
-    tk::Value SelectedRecord() const { return GetValue(SelectedRecordProperty); }
-    void SetSelectedRecord(const tk::Value& record) { SetValue(SelectedRecordProperty, record); }
-    std::shared_ptr<tk::Command> RefreshCommand() const
-    {
-        return GetValue(RefreshCommandProperty).As<std::shared_ptr<tk::Command>>();
-    }
-    void SetRefreshCommand(const std::shared_ptr<tk::Command>& command)
-    {
-        SetValue(RefreshCommandProperty, tk::Value(command));
-    }
-    bool IsRefreshing() const { return GetValue(IsRefreshingProperty).As<bool>(); }
-    void SetIsRefreshing(bool refreshing) { SetValue(IsRefreshingProperty, tk::Value(refreshing)); }
-    tk::Thickness LineThickness() const
-    {
-        return GetValue(LineThicknessProperty).As<tk::Thickness>();
-    }
-    void SetLineThickness(const tk::Thickness& thickness)
-    {
-        SetValue(LineThicknessProperty, tk::Value(thickness));
-    }
-    bool HeaderLinesVisible() const { return GetValue(HeaderLinesVisibleProperty).As<bool>(); }
-    void SetHeaderLinesVisible(bool visible)
-    {
-        SetValue(HeaderLinesVisibleProperty, tk::Value(visible));
-    }
+    TK_PROPERTY(tk::Value, SelectedRecord, tk::TwoWay,
+        tk::OnChanged<&RecordGrid::OnSelectedRecordChanged>,
+        tk::Coerce<&RecordGrid::CoerceSelectedRecord>);
+    TK_PROPERTY(std::shared_ptr<tk::Command>, RefreshCommand,
+        tk::OnChanged<&RecordGrid::OnRefreshCommandChanged>);
+    TK_PROPERTY(
+        bool, IsRefreshing, false, tk::TwoWay, tk::OnChanged<&RecordGrid::OnIsRefreshingChanged>);
+    TK_PROPERTY(tk::Thickness, LineThickness, tk::Thickness(1),
+        tk::OnChanged<&RecordGrid::OnLineThicknessChanged>);
+    TK_PROPERTY(
+        bool, HeaderLinesVisible, true, tk::OnChanged<&RecordGrid::OnHeaderLinesVisibleChanged>);
     /// Two-way. Assigning orders the rows; refused (tk::ArgumentError) when it names a column
     /// past the end or one that is not Sortable.
-    std::shared_ptr<SortSpec> SortState() const
-    {
-        return GetValue(SortStateProperty).As<std::shared_ptr<SortSpec>>();
-    }
-    void SetSortState(const std::shared_ptr<SortSpec>& spec)
-    {
-        SetValue(SortStateProperty, tk::Value(spec));
-    }
+    TK_PROPERTY(std::shared_ptr<SortSpec>, SortState, tk::TwoWay,
+        tk::Validate<&RecordGrid::ValidateSortState>,
+        tk::OnChanged<&RecordGrid::OnSortStateChanged>, tk::Coerce<&RecordGrid::CoerceSortState>);
     /// Orders the rows by column `columnIndex` (from 0) in `order`, as SetSortState with that
     /// spec does, with the same refusals; a position no column can have is refused too.
     void SortBy(std::size_t columnIndex, SortOrder order);
-    std::shared_ptr<tk::Style> HeaderLabelStyle() const
-    {
-        return GetValue(HeaderLabelStyleProperty).As<std::shared_ptr<tk::Style>>();
-    }
-    void SetHeaderLabelStyle(const std::shared_ptr<tk::Style>& style)
-    {
-        SetValue(HeaderLabelStyleProperty, tk::Value(style));
-    }
-    std::shared_ptr<tk::ImageSource> AscendingIcon() const
-    {
-        return GetValue(AscendingIconProperty).As<std::shared_ptr<tk::ImageSource>>();
-    }
-    void SetAscendingIcon(const std::shared_ptr<tk::ImageSource>& icon)
-    {
-        SetValue(AscendingIconProperty, tk::Value(icon));
-    }
-    std::shared_ptr<tk::ImageSource> DescendingIcon() const
-    {
-        return GetValue(DescendingIconProperty).As<std::shared_ptr<tk::ImageSource>>();
-    }
-    void SetDescendingIcon(const std::shared_ptr<tk::ImageSource>& icon)
-    {
-        SetValue(DescendingIconProperty, tk::Value(icon));
-    }
-    std::shared_ptr<tk::Style> AscendingIconStyle() const
-    {
-        return GetValue(AscendingIconStyleProperty).As<std::shared_ptr<tk::Style>>();
-    }
-    void SetAscendingIconStyle(const std::shared_ptr<tk::Style>& style)
-    {
-        SetValue(AscendingIconStyleProperty, tk::Value(style));
-    }
-    std::shared_ptr<tk::Style> DescendingIconStyle() const
-    {
-        return GetValue(DescendingIconStyleProperty).As<std::shared_ptr<tk::Style>>();
-    }
-    void SetDescendingIconStyle(const std::shared_ptr<tk::Style>& style)
-    {
-        SetValue(DescendingIconStyleProperty, tk::Value(style));
-    }
+    TK_PROPERTY(std::shared_ptr<tk::Style>, HeaderLabelStyle);
+    TK_PROPERTY(std::shared_ptr<tk::ImageSource>, AscendingIcon, Arrow(AscendingIconResource));
+    TK_PROPERTY(std::shared_ptr<tk::ImageSource>, DescendingIcon, Arrow(DescendingIconResource));
+    TK_PROPERTY(std::shared_ptr<tk::Style>, AscendingIconStyle,
+        tk::OnChanged<&RecordGrid::OnAscendingIconStyleChanged>,
+        tk::Coerce<&RecordGrid::CoerceAscendingIconStyle>);
+    TK_PROPERTY(std::shared_ptr<tk::Style>, DescendingIconStyle,
+        tk::OnChanged<&RecordGrid::OnDescendingIconStyleChanged>);
+    /// A view shown in place of the rows while there are no records.
+    TK_PROPERTY_HANDLE(
+        std::shared_ptr<tk::View>, EmptyView, tk::OnChanged<&RecordGrid::OnEmptyViewChanged>);
     tk::Value EmptyView() const { return GetValue(EmptyViewProperty); }
     void SetEmptyView(const tk::Value& view) { SetValue(EmptyViewProperty, view); }
     /// Rows fetched at a time from a PagedRecordSource (at least 1); read when the source is set.
-    std::int32_t PageBlockSize() const
-    {
-        return GetValue(PageBlockSizeProperty).As<std::int32_t>();
-    }
-    void SetPageBlockSize(std::int32_t rows) { SetValue(PageBlockSizeProperty, tk::Value(rows)); }
+    TK_PROPERTY(std::int32_t, PageBlockSize, static_cast<std::int32_t>(PagedRows::DefaultBlockSize),
+        tk::Validate<&RecordGrid::IsPositive>);
     /// The most rows of a PagedRecordSource kept in memory (the rows in view always are); read
     /// when the source is set.
-    std::int32_t MaxCachedRows() const
-    {
-        return GetValue(MaxCachedRowsProperty).As<std::int32_t>();
-    }
-    void SetMaxCachedRows(std::int32_t rows) { SetValue(MaxCachedRowsProperty, tk::Value(rows)); }
+    TK_PROPERTY(std::int32_t, MaxCachedRows,
+        static_cast<std::int32_t>(PagedRows::DefaultMaxCachedRows),
+        tk::Validate<&RecordGrid::IsPositive>);
 
     // [SECTION] Plain properties
     /// Text colour of the header labels, read when a header label gets its style.
@@ -372,7 +283,6 @@ private:
 
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
-    void OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue);
     void OnRecordSourceCollectionChanged(
         tk::Object& sender, const tk::NotifyCollectionChangedEventArgs* change);
     /// Shows `records` in their own order, ordered when a sort is set.
@@ -386,8 +296,6 @@ private:
         std::size_t added, const std::pair<std::string, bool>& key);
     /// The rows changed: the record list rebinds the rows it shows.
     void RowsChanged();
-    /// Repaints the rows the list shows with the grid's current look.
-    void RestyleRows();
     /// The records ordered by `spec`, or nothing when it stops early (no records, no such
     /// column, column not sortable) or, when `failQuietly`, would fail.
     std::optional<std::vector<std::uint32_t>> OrderFor(
@@ -404,52 +312,8 @@ private:
     /// SortRecords; when `failQuietly`, a sort that would fail leaves the records unsorted
     /// and returns false instead of throwing.
     bool ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly);
-    static tk::Value CoerceSortState(tk::BindableObject& bindable, const tk::Value& value);
-    void ApplyIconStyle(const tk::Value& style, const tk::BindableProperty& icon);
+    void ApplyIconStyle(const std::shared_ptr<tk::Style>& style, const tk::BindableProperty& icon);
     std::shared_ptr<tk::Style> HeaderStyle(const std::string& key) const;
-
-    // Setting callbacks.
-    static tk::Value CoerceSelectedRowColor(tk::BindableObject& bindable, const tk::Value& value);
-    static void OnHeaderFillColorChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnSelectedRowColorChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnLineColorChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnRowColorsChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnRecordSourceChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnColumnsChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static tk::Value CreateColumns(tk::BindableObject& bindable);
-    static void OnRowHeightChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnHeaderHeightChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnSelectionEnabledChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static tk::Value CoerceSelectedRecord(tk::BindableObject& bindable, const tk::Value& value);
-    static void OnSelectedRecordChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnRefreshCommandChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnIsRefreshingChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnLineThicknessChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnHeaderLinesVisibleChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static bool ValidateSortState(tk::BindableObject& bindable, const tk::Value& value);
-    static void OnSortStateChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnAscendingIconStyleChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static tk::Value CoerceAscendingIconStyle(tk::BindableObject& bindable, const tk::Value& value);
-    static void OnDescendingIconStyleChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
-    static void OnEmptyViewChanged(
-        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
 
     tk::Color headerTextColor_ = tk::Color::Default();
     /// The records and their order, which the record list reads.

@@ -57,6 +57,7 @@ private:
 /// What both declare; `describe` is called once with the new descriptor.
 #define TK_DETAIL_OBJECT(Class, Base, describe)                                                    \
 public:                                                                                            \
+    using ThisType [[maybe_unused]] = Class;                                                       \
     static const ::tk::TypeInfo& StaticType()                                                      \
     {                                                                                              \
         static ::tk::TypeInfo& info = []() -> ::tk::TypeInfo& {                                    \
