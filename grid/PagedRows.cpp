@@ -324,12 +324,15 @@ void PagedRows::Arrived(Result result)
             return;
         }
         failed_ = true;
-        refreshing_ = false;
         pending_.clear();
         counting_ = false;
         {
             std::lock_guard lock(work_->Mutex);
             work_->Jobs.clear();
+        }
+        // A refresh that failed has ended too.
+        if (std::exchange(refreshing_, false) && Refreshed) {
+            Refreshed();
         }
         if (Failed) {
             Failed(*result.Error);

@@ -79,7 +79,7 @@ public:
     std::function<void(const tk::Value&)> SelectedRecordFetched;
     /// The engine failed; raised once until the next Refresh. The rows shown stay.
     std::function<void(const std::string&)> Failed;
-    /// The count asked for by Refresh arrived.
+    /// The refresh asked for by Refresh ended: the rows are counted, or it failed.
     std::function<void()> Refreshed;
 
     // [SECTION] State (tests, benchmarks)

@@ -297,12 +297,16 @@ TEST_F(PagedGrid, AFailureIsRaisedOnceKeepsTheRowsAndTheNextRefreshFetchesAgain)
     ScrollToRow(6010);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(FirstShown(), -1);
-    source->SetFailing(false);
+    // A refresh that fails again says so again, and ends.
     grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) {}));
+    EXPECT_TRUE(grid->RecordList()->SendRefresh());
+    ASSERT_TRUE(PumpUntil([&] { return errors.size() == 2; }));
+    EXPECT_FALSE(grid->RecordList()->IsRefreshing());
+    source->SetFailing(false);
     EXPECT_TRUE(grid->RecordList()->SendRefresh());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(FirstShown(), 6008);
-    EXPECT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors.size(), 2U);
 }
 
 TEST_F(PagedGrid, MemoryStaysBoundedWhereverTheViewGoes)
