@@ -274,8 +274,6 @@ private:
         return rows_->HeapBytes() + recordPositions_.HeapBytes();
     }
 
-    /// What the record list reads from a PagedRecordSource (null for a collection).
-    const std::shared_ptr<PagedRows>& Paged() const { return paged_; }
     /// Shows the rows of `source` (null: stops reading the current one).
     void ShowPaged(const std::shared_ptr<PagedRecordSource>& source);
     /// Gives the paged rows the order SortState names (none when it names no sortable column).
