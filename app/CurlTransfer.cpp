@@ -148,9 +148,14 @@ CURLcode Perform(
     }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // A connection kept from an earlier exchange has no connect time of its own: that the
+    // request went out is what shows it was connected.
     curl_off_t connectTime = 0;
-    connected = curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK
-        && connectTime > 0;
+    long requestBytes = 0;
+    connected = (curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK
+                    && connectTime > 0)
+        || (curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK
+            && requestBytes > 0);
     // The handle outlives this exchange; it must not point at this frame's buffers.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

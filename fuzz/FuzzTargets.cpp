@@ -15,6 +15,7 @@ constexpr std::array Targets {
     FuzzTarget { "value_path", &RunValuePath },
     FuzzTarget { "sort_spec", &RunSortSpec },
     FuzzTarget { "text_conversions", &RunTextConversions },
+    FuzzTarget { "json_cleanup", &RunJsonCleanup },
 };
 
 } // namespace

@@ -39,5 +39,7 @@ void RunValuePath(std::string_view input);
 void RunSortSpec(std::string_view input);
 /// The toolkit's converters from text: the first byte picks one, the rest is the text.
 void RunTextConversions(std::string_view input);
+/// The app's cleanup of raw answer text.
+void RunJsonCleanup(std::string_view input);
 
 } // namespace fuzz

@@ -28,6 +28,7 @@
 #include "toolkit/views/TextAlignment.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -60,7 +61,7 @@ const std::vector<Converter>& Converters()
             OfType(TypeOf<double>(), true),
             OfType(TypeOf<bool>(), true),
             OfType(TypeOf<std::string>(), true),
-            OfType(TypeOf<tk::DateTime>(), false),
+            OfType(TypeOf<tk::DateTime>(), true),
             OfType(TypeOf<tk::Color>(), true),
             OfType(TypeOf<tk::Thickness>(), true),
             OfType(TypeOf<tk::GridLength>(), true),
@@ -89,15 +90,19 @@ const std::vector<Converter>& Converters()
     return converters;
 }
 
-/// Dates: the text form is shown, and formats with every field fmt has a name for.
+/// Dates: the text form is shown, formats with every field fmt has a name for, and reads back
+/// as the same time to the second.
 void ShowDate(const tk::DateTime& date)
 {
     const std::string text = date.ToString();
     Check(!date.Format("{:%a %A %b %B %d %e %j %y %Y %H %I %M %S %p %u %w}").empty(),
         "a date formats with every field");
-    if (const auto reread = tk::DateTime::Parse(text)) {
-        Check(reread->ToString() == text, "a date's text form reads back");
-    }
+    const auto reread = tk::DateTime::Parse(text);
+    Check(reread.has_value(), "a date's text form reads back");
+    const std::int64_t milliseconds = date.MillisecondsSinceEpoch();
+    Check(reread->MillisecondsSinceEpoch() == milliseconds - (milliseconds % 1000 + 1000) % 1000,
+        "a date's text form names its second");
+    Check(reread->ToString() == text, "a date's text form reads back to the same text");
 }
 
 } // namespace

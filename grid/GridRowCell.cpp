@@ -180,7 +180,12 @@ void GridRowCell::RefreshRowColors()
     if (record.IsEmpty()) {
         return;
     }
-    std::int32_t index = RowIndex();
+    // A record shown more than once takes the colours of its first row everywhere.
+    std::int32_t index = grid->ColorRowOf(RowIndex(), record);
+    if (index < 0) {
+        return;
+    }
+    colourRow_ = index;
     if (grid->SelectionEnabled() && !selected.IsEmpty() && selected.SameObject(item)) {
         rowBackground_ = grid->SelectedRowColor();
     } else {
@@ -190,6 +195,16 @@ void GridRowCell::RefreshRowColors()
     auto texts = grid->RowTextColors();
     rowTextColor_ = texts ? texts->GetColor(index, record) : tk::Color::Default();
     ApplyRowColors(rowBackground_);
+}
+
+void GridRowCell::RefreshIfFirstRowMoved()
+{
+    RecordGrid* grid = OwnerGrid();
+    tk::Value record = BindingContext();
+    if (grid != nullptr && !record.IsEmpty()
+        && grid->ColorRowOf(RowIndex(), record) != colourRow_) {
+        RefreshRowColors();
+    }
 }
 
 void GridRowCell::ApplyRowColors(tk::Color background)

@@ -43,6 +43,9 @@ public:
     void BuildRow();
     /// Recomputes the row's colours from its position and the selection.
     void RefreshRowColors();
+    /// Recomputes the row's colours when the first row showing its record is no longer the one
+    /// it was coloured by (a copy of the record elsewhere came, left or moved).
+    void RefreshIfFirstRowMoved();
     /// Takes the grid's current look: lines (colour, thickness) and colours.
     void ApplyLook();
     /// Builds the row again when the grid's columns changed since it was built.
@@ -75,6 +78,8 @@ private:
     tk::Color rowBackground_;
     tk::Color rowTextColor_;
     bool isSelectedRow_ = false;
+    /// The row whose palette colours the row took (the first row showing its record), or -1.
+    std::int32_t colourRow_ = -1;
     /// The grid's column and look generations this row was built and lined with.
     std::uint64_t builtColumns_ = 0;
     std::uint64_t lookVersion_ = 0;

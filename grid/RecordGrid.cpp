@@ -267,7 +267,7 @@ tk::Value RecordGrid::CoerceSelectedRecord(const tk::Value& record)
     if (!rows_->Records()) {
         return {};
     }
-    return IndexOfRecord(record) >= 0 ? record : tk::Value();
+    return rows_->PositionOfRecord(record) >= 0 ? record : tk::Value();
 }
 
 void RecordGrid::OnSelectedRecordChanged(const tk::Value& record)
@@ -810,6 +810,9 @@ void RecordGrid::ShowOrder(
     rows_->SetOrder(order);
     sortedBy_.emplace(column->ValuePath().value_or(std::string()), descending);
     tiesBySource_ = tiesBySource;
+    if (tiesBySource) {
+        rows_->SetSortKey(sortedBy_);
+    }
     RowsChanged();
 }
 
@@ -881,7 +884,7 @@ void RecordGrid::OnRecordSourceCollectionChanged(
             "RecordSource of type '" + sender.GetType().Name() + "' is not a collection.");
     }
     if (change != nullptr && &sender == rows_->Records().get() && UpdateSortedRows(*change)) {
-        ClearSelectionIfGone();
+        ClearSelectionIfGone(change);
         return;
     }
     // A list is shown as it is; any other collection is read into a list of the grid's own.
@@ -907,29 +910,29 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     const auto& records = rows_->Records();
     auto& order = rows_->MutableOrder();
     std::size_t count = records->Count();
+    bool adding = change.Action == Action::Add;
+    bool removing = change.Action == Action::Remove;
+    bool replacing = change.Action == Action::Replace;
+    int start = removing ? change.OldStartingIndex : change.NewStartingIndex;
+    std::size_t added = adding || replacing ? change.NewItems.size() : 0;
+    std::size_t removed = removing || replacing ? change.OldItems.size() : 0;
+    bool followed = (adding || removing || replacing) && start >= 0;
     if (!rows_->IsOrdered()) {
         // Unordered rows read the records as they are now.
         if (sortedBy_ || SortState()) {
             return false;
         }
-        recordPositions_.Reset(records);
+        if (followed) {
+            rows_->RecordsChanged(static_cast<std::size_t>(start), change.OldItems, added);
+        } else {
+            rows_->SetRecords(records);
+        }
         RowsChanged();
         return true;
     }
     auto key = ActiveSortKey();
-    if (!key || key != sortedBy_ || !tiesBySource_) {
-        return false;
-    }
-    bool adding = change.Action == Action::Add;
-    bool removing = change.Action == Action::Remove;
-    bool replacing = change.Action == Action::Replace;
-    if (!adding && !removing && !replacing) {
-        return false;
-    }
-    int start = removing ? change.OldStartingIndex : change.NewStartingIndex;
-    std::size_t added = adding || replacing ? change.NewItems.size() : 0;
-    std::size_t removed = removing || replacing ? change.OldItems.size() : 0;
-    if (start < 0 || order.Size() + added - removed != count) {
+    if (!key || key != sortedBy_ || !tiesBySource_ || !followed
+        || order.Size() + added - removed != count) {
         return false;
     }
     auto first = static_cast<std::uint32_t>(start);
@@ -940,10 +943,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
     // Records added at the end move no other record.
     auto shift = static_cast<std::int64_t>(added) - static_cast<std::int64_t>(removed);
     if (shift != 0 && first + removed < order.Size() + removed) {
-        auto behind = static_cast<std::uint32_t>(first + removed);
-        order.Transform([&](std::uint32_t p) {
-            return p >= behind ? static_cast<std::uint32_t>(p + shift) : p;
-        });
+        order.Shift(static_cast<std::uint32_t>(first + removed), shift);
     }
     try {
         for (std::size_t i = 0; i < added; ++i) {
@@ -956,7 +956,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
         // Keys that no longer compare: a full sort decides what is shown.
         return false;
     }
-    recordPositions_.Reset(records);
+    rows_->RecordsChanged(first, change.OldItems, added);
     RowsChanged();
     return true;
 }
@@ -987,7 +987,6 @@ void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
     rows_->SetRecords(std::move(records));
     sortedBy_.reset();
     tiesBySource_ = false;
-    recordPositions_.Reset(rows_->Records());
     if (SortingEnabled() && SortState()) {
         // A sort that stops early or cannot apply still lets the new records reach the list.
         if (ApplySort(SortState(), true)) {
@@ -1024,6 +1023,13 @@ void RecordGrid::RowsChanged()
         return;
     }
     recordList_->RefreshRows();
+    // A row that kept its record and place still changes colour when another copy of its
+    // record became its first row.
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get())) {
+            cell->RefreshIfFirstRowMoved();
+        }
+    }
 }
 
 void RecordGrid::RestyleRows()
@@ -1055,21 +1061,42 @@ void RecordGrid::ReloadRecords()
     }
 }
 
+std::int32_t RecordGrid::RowOf(const tk::Value& record) const
+{
+    return rows_->IndexOfItem(record);
+}
+
 std::int32_t RecordGrid::IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint)
 {
-    std::int32_t position = -1;
-    if (hint && *hint < rows_->Count()) {
-        position = recordPositions_.IndexOf(record, rows_->PositionOf(*hint));
-    } else {
-        position = recordPositions_.IndexOf(record);
-    }
+    std::int32_t position = rows_->PositionOfRecord(record, hint);
     return position < 0 ? -1 : rows_->RowOf(static_cast<std::uint32_t>(position));
 }
 
-void RecordGrid::ClearSelectionIfGone()
+std::int32_t RecordGrid::ColorRowOf(std::int32_t row, const tk::Value& record) const
+{
+    // A row that does not show `record` there is being given another record by the list,
+    // which colours it again once the two agree.
+    tk::Value scratch;
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_->Count()
+        || !rows_->ItemRef(static_cast<std::size_t>(row), scratch).SameObject(record)) {
+        return -1;
+    }
+    return rows_->FirstRowOf(static_cast<std::size_t>(row));
+}
+
+void RecordGrid::ClearSelectionIfGone(const tk::NotifyCollectionChangedEventArgs* change)
 {
     tk::Value selected = SelectedRecord();
-    if (!selected.IsEmpty() && IndexOfRecord(selected) < 0) {
+    if (selected.IsEmpty()) {
+        return;
+    }
+    // After a change the grid followed, a record it did not take out is still there.
+    if (change != nullptr
+        && std::find(change->OldItems.begin(), change->OldItems.end(), selected)
+            == change->OldItems.end()) {
+        return;
+    }
+    if (rows_->PositionOfRecord(selected) < 0) {
         SetSelectedRecord({});
     }
 }
@@ -1113,7 +1140,6 @@ void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
         return;
     }
     rows_->SetRecords(nullptr);
-    recordPositions_.Reset(nullptr);
     sortedBy_.reset();
     LetGo(std::move(internalRecords_));
     if (!SelectedRecord().IsEmpty()) {

@@ -16,7 +16,6 @@
 
 #include "grid/ColumnList.h"
 #include "grid/PagedRows.h"
-#include "grid/RecordPositionIndex.h"
 #include "grid/RecordRows.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
@@ -238,6 +237,10 @@ public:
     void ReloadRecords();
     /// The order each column shows, by column position.
     const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
+    /// The first row that shows `record` (as the rows compare records: by identity, values by
+    /// equality), or -1. Found through the grid's index of positions and its order, not by
+    /// walking the rows; pass it to the record list to scroll the record into view.
+    std::int32_t RowOf(const tk::Value& record) const;
 
     // [SECTION] Parts
     const std::shared_ptr<tk::Grid>& HeaderLayout() const { return headerLayout_; }
@@ -261,6 +264,9 @@ private:
     /// The first position of `record` in InternalRecords, or -1 (found through the index kept
     /// with the list, not by a scan). `hint`: where the record probably is.
     std::int32_t IndexOfRecord(const tk::Value& record, std::optional<std::size_t> hint = {});
+    /// The row whose colours row `row`, showing `record`, takes: the first row showing it; -1
+    /// when `row` does not show `record` (the list is between rebinding steps).
+    std::int32_t ColorRowOf(std::int32_t row, const tk::Value& record) const;
     /// What the record list reads: the records seen through the grid's order.
     const std::shared_ptr<RecordRows>& Rows() const { return rows_; }
     /// Generations of the columns and of the rows' look; a reused row compares them with the
@@ -269,10 +275,7 @@ private:
     std::uint64_t LookVersion() const { return lookVersion_; }
     /// Heap bytes the grid holds per its records (the order and the position index), not
     /// counting the records.
-    std::size_t RecordHeapBytes() const
-    {
-        return rows_->HeapBytes() + recordPositions_.HeapBytes();
-    }
+    std::size_t RecordHeapBytes() const { return rows_->HeapBytes(); }
 
     /// Shows the rows of `source` (null: stops reading the current one).
     void ShowPaged(const std::shared_ptr<PagedRecordSource>& source);
@@ -306,7 +309,9 @@ private:
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
     void OnHeaderTapped(GridColumn& column);
-    void ClearSelectionIfGone();
+    /// Clears SelectedRecord when its record left the rows; `change`: the change the rows just
+    /// followed, whose removed records are the only ones that can have left.
+    void ClearSelectionIfGone(const tk::NotifyCollectionChangedEventArgs* change = nullptr);
     /// SortRecords; when `failQuietly`, a sort that would fail leaves the records unsorted
     /// and returns false instead of throwing.
     bool ApplySort(const std::shared_ptr<SortSpec>& spec, bool failQuietly);
@@ -318,8 +323,6 @@ private:
     std::shared_ptr<RecordRows> rows_ = std::make_shared<RecordRows>();
     /// InternalRecords as last made from the rows; null when the rows changed since.
     mutable std::shared_ptr<tk::List> internalRecords_;
-    /// Positions of the records in rows_->Records().
-    RecordPositionIndex recordPositions_;
     /// The sort key the order was made with, and whether equal keys sit in the records' own
     /// order (so one changed record can be placed by binary search).
     std::optional<std::pair<std::string, bool>> sortedBy_;

@@ -1,7 +1,11 @@
 #include "grid/RecordPositionIndex.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+
+#include "grid/RowOrder.h"
 
 namespace grid {
 
@@ -43,6 +47,21 @@ std::uint32_t HashOf(const tk::Value& item)
     return Mix(reinterpret_cast<std::uintptr_t>(type));
 }
 
+// Lists shorter than this make one block.
+constexpr std::size_t minimumBlockSize = 256;
+// A new table's slots.
+constexpr std::size_t firstTableSize = 64;
+
+/// The smallest power of two that holds `entries` at half load, at least firstTableSize.
+std::size_t TableSizeFor(std::size_t entries)
+{
+    std::size_t size = firstTableSize;
+    while (size < entries * 2) {
+        size *= 2;
+    }
+    return size;
+}
+
 } // namespace
 
 void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
@@ -51,9 +70,16 @@ void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
     data_ = records_ && !records_->Items().empty() ? records_->Items().data() : nullptr;
     size_ = records_ ? records_->Count() : 0;
     indexed_ = 0;
-    used_ = 0;
-    slots_.clear();
-    slots_.shrink_to_fit();
+    seenRepeats_ = false;
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    // A lookup probes every block and a change renumbers one block's table; a probe costs a
+    // cache miss where renumbering a slot costs a fraction of a nanosecond, which this balances
+    // (a million records make 16 blocks).
+    blockSize_ = fixedBlockSize_ != 0
+        ? fixedBlockSize_
+        : std::max(
+            minimumBlockSize, static_cast<std::size_t>(64 * std::sqrt(static_cast<double>(size_))));
 }
 
 void RecordPositionIndex::Revalidate()
@@ -68,25 +94,30 @@ void RecordPositionIndex::Revalidate()
     }
 }
 
+std::size_t RecordPositionIndex::HeapBytes() const
+{
+    std::size_t bytes = blocks_.capacity() * sizeof(Block);
+    for (const Block& block : blocks_) {
+        bytes += block.Slots.capacity() * sizeof(std::uint32_t);
+    }
+    return bytes;
+}
+
 std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item)
 {
     Revalidate();
     if (!records_) {
         return -1;
     }
-    std::uint32_t hash = HashOf(item);
-    if (!slots_.empty()) {
-        const Slot& slot = Probe(item, hash);
-        if (slot.PositionPlusOne != 0) {
-            return static_cast<std::int32_t>(slot.PositionPlusOne - 1);
-        }
+    if (std::int64_t found = FindIndexed(item); found >= 0) {
+        return static_cast<std::int32_t>(found);
     }
     // Not among the indexed prefix: index onwards until the item turns up.
     while (indexed_ < size_) {
         std::size_t position = indexed_;
-        std::int32_t first = IndexNext();
-        if (static_cast<std::size_t>(first) == position && data_[position] == item) {
-            return first;
+        IndexNext();
+        if (data_[position] == item) {
+            return static_cast<std::int32_t>(position);
         }
     }
     return -1;
@@ -102,57 +133,272 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
     while (indexed_ <= hint) {
         IndexNext();
     }
-    return static_cast<std::int32_t>(Probe(item, HashOf(item)).PositionPlusOne - 1);
+    return static_cast<std::int32_t>(FindIndexed(item));
 }
 
-std::int32_t RecordPositionIndex::IndexNext()
+std::int64_t RecordPositionIndex::FindIndexed(const tk::Value& item) const
 {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        Grow();
+    if (blocks_.empty()) {
+        return -1;
     }
-    std::size_t position = indexed_++;
-    const tk::Value& item = data_[position];
     std::uint32_t hash = HashOf(item);
-    Slot& slot = Probe(item, hash);
-    if (slot.PositionPlusOne == 0) {
-        slot.PositionPlusOne = static_cast<std::uint32_t>(position + 1);
-        ++used_;
+    // Each block's probe starts with a cache miss: ask for all of them at once.
+    for (const Block& block : blocks_) {
+        __builtin_prefetch(&block.Slots[hash & (block.Slots.size() - 1)]);
     }
-    return static_cast<std::int32_t>(slot.PositionPlusOne - 1);
+    for (const Block& block : blocks_) {
+        std::size_t mask = block.Slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            std::uint32_t entry = block.Slots[i];
+            if (entry == 0) {
+                break;
+            }
+            if (data_[block.Start + entry - 1] == item) {
+                return static_cast<std::int64_t>(block.Start + entry - 1);
+            }
+        }
+    }
+    return -1;
 }
 
-RecordPositionIndex::Slot& RecordPositionIndex::Probe(const tk::Value& item, std::uint32_t hash)
+std::size_t RecordPositionIndex::BlockOf(std::size_t position) const
 {
-    std::size_t mask = slots_.size() - 1;
+    auto next = std::upper_bound(blocks_.begin(), blocks_.end(), position,
+        [](std::size_t p, const Block& block) { return p < block.Start; });
+    return static_cast<std::size_t>(next - blocks_.begin()) - 1;
+}
+
+void RecordPositionIndex::AppendBlock()
+{
+    Block block;
+    block.Start = indexed_;
+    // Past the first block a complete index is likely: size the table for a whole block.
+    block.Slots.assign(indexed_ == 0 ? firstTableSize : TableSizeFor(blockSize_), 0);
+    blocks_.push_back(std::move(block));
+}
+
+void RecordPositionIndex::IndexNext()
+{
+    if (blocks_.empty() || blocks_.back().Size >= blockSize_) {
+        AppendBlock();
+    }
+    Block& block = blocks_.back();
+    auto offset = static_cast<std::uint32_t>(block.Size);
+    ++block.Size;
+    ++indexed_;
+    // A repeat within the block keeps the entry of its first position.
+    if (!Insert(block, offset)) {
+        seenRepeats_ = true;
+    }
+}
+
+template <class At>
+std::uint32_t& RecordPositionIndex::Probe(
+    Block& block, const tk::Value& item, std::uint32_t hash, const At& at)
+{
+    std::size_t mask = block.Slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.PositionPlusOne == 0 || data_[slot.PositionPlusOne - 1] == item) {
-            return slot;
+        std::uint32_t& entry = block.Slots[i];
+        if (entry == 0 || at(entry - 1) == item) {
+            return entry;
         }
     }
 }
 
-void RecordPositionIndex::Grow()
+bool RecordPositionIndex::Insert(Block& block, std::uint32_t offset)
 {
-    std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
-    // A complete index of a long list is likely: size for it at once rather than doubling.
-    if (indexed_ > 4096) {
-        while (capacity < size_ * 2) {
-            capacity *= 2;
-        }
+    Reserve(block);
+    auto at = [&](std::size_t o) -> const tk::Value& { return data_[block.Start + o]; };
+    const tk::Value& item = at(offset);
+    std::uint32_t& entry = Probe(block, item, HashOf(item), at);
+    if (entry != 0) {
+        return false;
     }
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(capacity, Slot {});
-    std::size_t mask = capacity - 1;
-    for (const Slot& slot : old) {
-        if (slot.PositionPlusOne != 0) {
-            std::size_t i = HashOf(data_[slot.PositionPlusOne - 1]) & mask;
-            while (slots_[i].PositionPlusOne != 0) {
+    entry = offset + 1;
+    ++block.Used;
+    return true;
+}
+
+void RecordPositionIndex::Reserve(Block& block)
+{
+    if ((block.Used + 1) * 2 <= block.Slots.size()) {
+        return;
+    }
+    std::vector<std::uint32_t> old = std::move(block.Slots);
+    block.Slots.assign(old.size() * 2, 0);
+    std::size_t mask = block.Slots.size() - 1;
+    for (std::uint32_t entry : old) {
+        if (entry != 0) {
+            std::size_t i = HashOf(data_[block.Start + entry - 1]) & mask;
+            while (block.Slots[i] != 0) {
                 i = (i + 1) & mask;
             }
-            slots_[i] = slot;
+            block.Slots[i] = entry;
         }
     }
+}
+
+template <class At>
+int RecordPositionIndex::Erase(
+    Block& block, const tk::Value& item, std::uint32_t offset, const At& at)
+{
+    std::size_t mask = block.Slots.size() - 1;
+    std::size_t hole = HashOf(item) & mask;
+    while (block.Slots[hole] == 0 || !(at(block.Slots[hole] - 1) == item)) {
+        if (block.Slots[hole] == 0) {
+            return -1;
+        }
+        hole = (hole + 1) & mask;
+    }
+    if (block.Slots[hole] != offset + 1) {
+        // An earlier copy in the block holds the entry (or the index lost its way).
+        return block.Slots[hole] <= offset ? 0 : -1;
+    }
+    // Close the gap (linear probing's deletion): a later entry of the run moves into the hole
+    // unless its own slot lies cyclically between the hole and it.
+    for (std::size_t next = (hole + 1) & mask; block.Slots[next] != 0; next = (next + 1) & mask) {
+        std::size_t home = HashOf(at(block.Slots[next] - 1)) & mask;
+        bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (!stays) {
+            block.Slots[hole] = block.Slots[next];
+            hole = next;
+        }
+    }
+    block.Slots[hole] = 0;
+    --block.Used;
+    return 1;
+}
+
+void RecordPositionIndex::Renumber(Block& block, std::uint32_t offset, std::uint32_t by)
+{
+    // Entries hold offset + 1, so those at `offset` and after are the ones above it; free
+    // slots (0) never are.
+    RowOrder::ShiftValues(block.Slots, offset + 1, by);
+}
+
+void RecordPositionIndex::MoveStarts(std::size_t index, std::int64_t by)
+{
+    for (std::size_t next = index + 1; next < blocks_.size(); ++next) {
+        blocks_[next].Start
+            = static_cast<std::size_t>(static_cast<std::int64_t>(blocks_[next].Start) + by);
+    }
+}
+
+void RecordPositionIndex::Split(std::size_t index)
+{
+    Block whole = std::move(blocks_[index]);
+    std::size_t half = whole.Size / 2;
+    Block front;
+    front.Start = whole.Start;
+    front.Size = half;
+    Block back;
+    back.Start = whole.Start + half;
+    back.Size = whole.Size - half;
+    for (Block* part : { &front, &back }) {
+        part->Slots.assign(TableSizeFor(part->Size), 0);
+        for (std::size_t offset = 0; offset < part->Size; ++offset) {
+            if (!Insert(*part, static_cast<std::uint32_t>(offset))) {
+                seenRepeats_ = true;
+            }
+        }
+    }
+    blocks_[index] = std::move(front);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(back));
+}
+
+void RecordPositionIndex::Changed(
+    std::size_t first, std::span<const tk::Value> removed, std::size_t added)
+{
+    if (!records_) {
+        return;
+    }
+    const auto& items = records_->Items();
+    std::size_t count = removed.size();
+    if (items.size() + count != size_ + added || first + count > size_) {
+        Reset(records_);
+        return;
+    }
+    const tk::Value* data = items.empty() ? nullptr : items.data();
+    if (first >= indexed_) {
+        // Behind the indexed part: nothing indexed moves.
+        data_ = data;
+        size_ = items.size();
+        return;
+    }
+    // Wider changes are rare: the observable collections report one item at a time.
+    if (count > 1 || added > 1) {
+        Reset(records_);
+        return;
+    }
+    if (count == 1 && !Remove(first, removed[0], added, data)) {
+        Reset(records_);
+        return;
+    }
+    data_ = data;
+    size_ = items.size();
+    if (added == 1 && first < indexed_) {
+        std::size_t index = BlockOf(first);
+        Block& block = blocks_[index];
+        auto offset = static_cast<std::uint32_t>(first - block.Start);
+        Renumber(block, offset, 1);
+        ++block.Size;
+        ++indexed_;
+        MoveStarts(index, 1);
+        if (!Insert(block, offset)) {
+            // An equal item in the block: the entry is the first of the two.
+            seenRepeats_ = true;
+            auto at = [&](std::size_t o) -> const tk::Value& { return data_[block.Start + o]; };
+            const tk::Value& item = at(offset);
+            std::uint32_t& entry = Probe(block, item, HashOf(item), at);
+            entry = std::min(entry, offset + 1);
+        }
+        if (block.Size > 2 * blockSize_) {
+            Split(index);
+        }
+    }
+}
+
+bool RecordPositionIndex::Remove(
+    std::size_t first, const tk::Value& item, std::size_t added, const tk::Value* data)
+{
+    // The items by their positions before the change.
+    auto before = [&](std::size_t position) -> const tk::Value& {
+        if (position < first) {
+            return data[position];
+        }
+        return position == first ? item : data[position - 1 + added];
+    };
+    std::size_t index = BlockOf(first);
+    Block& block = blocks_[index];
+    auto offset = static_cast<std::uint32_t>(first - block.Start);
+    auto at = [&](std::size_t o) -> const tk::Value& { return before(block.Start + o); };
+    int erased = Erase(block, item, offset, at);
+    if (erased < 0) {
+        return false;
+    }
+    Renumber(block, offset + 1, static_cast<std::uint32_t>(-1));
+    --block.Size;
+    --indexed_;
+    MoveStarts(index, -1);
+    // With repeats, a later copy in the block takes over the entry of the one that left.
+    if (erased == 1 && seenRepeats_) {
+        for (std::size_t o = offset; o < block.Size; ++o) {
+            const tk::Value& next = before(block.Start + o + 1);
+            if (next == item) {
+                // The table lost an entry above: it has room for this one.
+                auto after = [&](std::size_t p) -> const tk::Value& {
+                    return before(block.Start + p + (p >= offset ? 1 : 0));
+                };
+                Probe(block, item, HashOf(item), after) = static_cast<std::uint32_t>(o + 1);
+                ++block.Used;
+                break;
+            }
+        }
+    }
+    if (block.Size == 0) {
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    return true;
 }
 
 } // namespace grid

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "toolkit/List.h"
@@ -13,10 +14,23 @@ namespace grid {
 
 class RecordPositionIndex {
 public:
+    /// `blockSize`: positions per block (they split at twice that); 0 chooses by the list's
+    /// length.
+    explicit RecordPositionIndex(std::size_t blockSize = 0)
+        : fixedBlockSize_(blockSize)
+    {
+    }
+
     /// Indexes `records` from now on (nothing when null). The index is filled lazily, from the
     /// front, only as far as lookups need, so showing the first rows of a long list costs
-    /// little; once complete it answers every lookup in constant time.
+    /// little; once complete it answers every lookup without reading the list.
     void Reset(std::shared_ptr<const tk::List> records);
+    /// The list changed in place: `removed` left it from `first` on and `added` items took
+    /// their place (an insert, a removal or a replacement of one item). The index follows
+    /// without starting again, touching only the block of positions the change falls in; a
+    /// change it cannot follow (the list's size disagrees, several items at once, repeated
+    /// items) starts it again.
+    void Changed(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
 
     /// The first position of an item equal to `item`, or -1.
     std::int32_t IndexOf(const tk::Value& item);
@@ -25,29 +39,60 @@ public:
     bool Contains(const tk::Value& item) { return IndexOf(item) >= 0; }
 
     /// Heap bytes held by the index itself.
-    std::size_t HeapBytes() const { return slots_.capacity() * sizeof(Slot); }
+    std::size_t HeapBytes() const;
 
 private:
-    /// Only the position: four bytes a slot keep a complete index of a million records at 8
-    /// bytes each; hashes are computed again when the table grows.
-    struct Slot {
-        std::uint32_t PositionPlusOne = 0; // 0 marks a free slot
+    /// A run of consecutive positions with a hash table of its own, which holds each entry as
+    /// its offset in the run plus one (0 marks a free slot; four bytes a slot). A change in the
+    /// middle of a long list renumbers one block's table and moves the later blocks' starts.
+    struct Block {
+        std::size_t Start = 0;
+        std::size_t Size = 0;
+        std::size_t Used = 0;
+        std::vector<std::uint32_t> Slots;
     };
 
     /// Detects a list changed in place since the last lookup and starts again.
     void Revalidate();
-    /// Indexes the next position; returns the position that the item there is first found at.
-    std::int32_t IndexNext();
-    /// The slot holding an item equal to `item`, or the free slot where it belongs.
-    Slot& Probe(const tk::Value& item, std::uint32_t hash);
-    void Grow();
+    /// Indexes the next position, in the last block or a new one.
+    void IndexNext();
+    /// The position of an item equal to `item` in the blocks, the first block first, or -1.
+    std::int64_t FindIndexed(const tk::Value& item) const;
+    /// The block holding `position` (< indexed_).
+    std::size_t BlockOf(std::size_t position) const;
+    /// The slot of `block` holding an entry whose item equals `item` (read through `at`), or
+    /// the free slot where it belongs.
+    template <class At>
+    std::uint32_t& Probe(Block& block, const tk::Value& item, std::uint32_t hash, const At& at);
+    /// Puts the entry for `offset` into `block`; false when an equal item is there already.
+    bool Insert(Block& block, std::uint32_t offset);
+    /// Doubles the table of `block` when it is half full.
+    void Reserve(Block& block);
+    /// Removes the entry of `item` from `block` when it is the one for `offset`, reading the
+    /// block's items through `at`: 1 when it was, 0 when an earlier copy holds the entry, -1
+    /// when the index does not know the item.
+    template <class At>
+    int Erase(Block& block, const tk::Value& item, std::uint32_t offset, const At& at);
+    /// Takes out position `first`, which held `item`, as a change that put `added` items in
+    /// its place into `data` (the list now); false when the index does not know it.
+    bool Remove(std::size_t first, const tk::Value& item, std::size_t added, const tk::Value* data);
+    /// Adds `by` to every entry of `block` above `offset`.
+    static void Renumber(Block& block, std::uint32_t offset, std::uint32_t by);
+    /// Moves the starts of the blocks after `index` by `by`.
+    void MoveStarts(std::size_t index, std::int64_t by);
+    /// Cuts an oversized block in two, indexing both halves again.
+    void Split(std::size_t index);
+    /// The block that takes a position indexed next.
+    void AppendBlock();
 
     std::shared_ptr<const tk::List> records_;
     const tk::Value* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t indexed_ = 0;
-    std::size_t used_ = 0;
-    std::vector<Slot> slots_;
+    std::size_t fixedBlockSize_;
+    std::size_t blockSize_ = 0;
+    bool seenRepeats_ = false;
+    std::vector<Block> blocks_;
 };
 
 } // namespace grid

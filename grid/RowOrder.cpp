@@ -1,5 +1,6 @@
 #include "grid/RowOrder.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace grid {
@@ -86,6 +87,38 @@ void RowOrder::Erase(std::size_t row)
         starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(index) + 1);
     }
     Restart(index);
+}
+
+void RowOrder::Shift(std::uint32_t from, std::int64_t by)
+{
+    for (auto& block : blocks_) {
+        ShiftValues(block, from, static_cast<std::uint32_t>(by));
+    }
+}
+
+void RowOrder::ShiftValues(std::span<std::uint32_t> values, std::uint32_t from, std::uint32_t add)
+{
+    // Four lanes at a time with the compiler's vector types (the width every x86-64 unit has):
+    // a shift runs over every position of a long order, and a plain loop stays scalar below
+    // -O3. The unsigned comparison is a signed one with the sign bit flipped on both sides.
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+    constexpr std::uint32_t signBit = 0x80000000U;
+    const auto fromLanes = reinterpret_cast<SignedLanes>(Lanes {} + (from ^ signBit));
+    const Lanes addLanes = Lanes {} + add;
+    std::uint32_t* data = values.data();
+    std::size_t whole = values.size() / 4 * 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        Lanes lanes;
+        std::memcpy(&lanes, data + i, sizeof(lanes));
+        auto below
+            = reinterpret_cast<Lanes>(fromLanes > reinterpret_cast<SignedLanes>(lanes ^ signBit));
+        lanes += ~below & addLanes;
+        std::memcpy(data + i, &lanes, sizeof(lanes));
+    }
+    for (std::size_t i = whole; i < values.size(); ++i) {
+        data[i] += data[i] >= from ? add : 0U;
+    }
 }
 
 std::int64_t RowOrder::Find(std::uint32_t position) const

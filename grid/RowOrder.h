@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace grid {
@@ -61,15 +62,11 @@ public:
         Rebalance();
     }
 
-    /// Replaces every position p by change(p), in place.
-    template <class Function> void Transform(Function change)
-    {
-        for (auto& block : blocks_) {
-            for (auto& position : block) {
-                position = change(position);
-            }
-        }
-    }
+    /// Adds `by` to every position from `from` on (positions behind a change in the records).
+    void Shift(std::uint32_t from, std::int64_t by);
+    /// Adds `add` (wrapping: a negative number works as its two's complement) to every value
+    /// of `values` that is at least `from`, in whole vectors.
+    static void ShiftValues(std::span<std::uint32_t> values, std::uint32_t from, std::uint32_t add);
 
     /// Calls visit(position) for every row in order.
     template <class Function> void ForEach(Function visit) const

@@ -1,20 +1,31 @@
+// ConnectionServer
+//
+// Index of this file:
+// [SECTION] Connections and the stream a request reads and writes
+// [SECTION] Setting up and shutting down
+// [SECTION] The poller
+// [SECTION] The workers
+// [SECTION] Handing connections over
+
 #include "service/ConnectionServer.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include <arpa/inet.h>
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
 #include <netinet/in.h>
-#include <poll.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,7 +38,19 @@ constexpr std::string_view TooSlowAnswer
     = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 constexpr std::string_view TooLargeAnswer = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
                                             "Connection: close\r\nContent-Length: 0\r\n\r\n";
+constexpr std::string_view MalformedAnswer
+    = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 constexpr auto SweepInterval = std::chrono::milliseconds(100);
+/// A request's own stack: the library's line buffers, SQLite's statement engine and the
+/// answer's serialiser, with room to spare. Pages are only committed as they are touched.
+constexpr std::size_t StackBytes = std::size_t { 256 } * 1024;
+/// Answer bytes the kernel holds unsent for a connection: beyond this a send waits, so what
+/// a slow client has not taken stays in the connection's own bounded buffer, and every bit
+/// the client takes shows as progress.
+constexpr int UnsentLowWater = 64 * 1024;
+/// Answer bytes a request makes in one turn on a worker; then it goes to the back of the
+/// answers under way, so one large answer cannot keep requests behind it waiting.
+constexpr std::size_t TurnBytes = std::size_t { 64 } * 1024;
 
 /// The accept loop hands each socket on at once: connections are scheduled by the server.
 class ImmediateTasks : public httplib::TaskQueue {
@@ -35,44 +58,6 @@ public:
     void enqueue(std::function<void()> task) override { task(); }
     void shutdown() override { }
 };
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-/// The value of the header `name` (lower case) in a header block, if present.
-std::optional<std::string_view> HeaderValue(std::string_view headers, std::string_view name)
-{
-    std::size_t lineStart = headers.find("\r\n");
-    while (lineStart != std::string_view::npos) {
-        lineStart += 2;
-        const std::size_t lineEnd = headers.find("\r\n", lineStart);
-        const std::string_view line = headers.substr(lineStart,
-            lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
-        if (line.size() > name.size() && line[name.size()] == ':'
-            && std::equal(name.begin(), name.end(), line.begin(),
-                [](char a, char b) { return a == Lower(b); })) {
-            std::string_view value = line.substr(name.size() + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-                value.remove_prefix(1);
-            }
-            return value;
-        }
-        lineStart = lineEnd;
-    }
-    return std::nullopt;
-}
-
-bool WaitFor(int socket, short events, std::chrono::milliseconds timeout)
-{
-    pollfd entry { socket, events, 0 };
-    int result = 0;
-    do {
-        result = ::poll(&entry, 1, static_cast<int>(timeout.count()));
-    } while (result < 0 && errno == EINTR);
-    return result > 0;
-}
 
 void Describe(const sockaddr_storage& address, std::string& ip, int& port)
 {
@@ -89,72 +74,119 @@ void Describe(const sockaddr_storage& address, std::string& ip, int& port)
     ip = text.data();
 }
 
-std::chrono::milliseconds Milliseconds(time_t seconds, time_t microseconds)
-{
-    return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
-}
-
 } // namespace
+
+// [SECTION] Connections and the stream a request reads and writes
+
+/// Who has a connection: the poller, in one of four waits, or a worker.
+enum class Phase {
+    /// For a request's header block, or for the next request.
+    Waiting,
+    /// A request set aside until more of its body arrives.
+    Reading,
+    /// A request set aside until the client took half of its pending answer.
+    Sending,
+    /// An answered request's last bytes going out.
+    Flushing,
+    /// Queued for a worker or running on one.
+    Busy,
+};
 
 struct ConnectionServer::Connection {
     int Socket = -1;
-    /// Bytes received and not yet read by a worker, from `Consumed` on.
+    Phase State = Phase::Waiting;
+    /// Request bytes received and not yet read by the request, from `Consumed` on.
     std::string Buffer;
     std::size_t Consumed = 0;
+    /// Answer bytes made and not yet sent, from `Sent` on.
+    std::string Out;
+    std::size_t Sent = 0;
     Clock::time_point Deadline;
     Clock::time_point IdleSince;
+    Clock::time_point LastProgress;
     std::size_t Served = 0;
-    bool Busy = false;
     bool Registered = false;
+    /// The client closed its side: a request reading further gets the end of its stream.
+    bool PeerGone = false;
+    /// The request's reads and writes fail from now on, so that it ends.
+    bool Cancelled = false;
+    bool CloseWhenSent = false;
+    /// Answer bytes made in the request's current turn, and whether it gave its turn up.
+    std::size_t TurnMade = 0;
+    bool Yielded = false;
+    /// The request in progress, while it is set aside, and the worker it runs on.
+    boost::context::fiber Request;
+    boost::context::fiber Worker;
+    Phase WaitingFor = Phase::Reading;
+
+    std::size_t Buffered() const { return Buffer.size() - Consumed; }
+    std::size_t Pending() const { return Out.size() - Sent; }
 };
 
-/// The stream a worker reads one request from and writes its answer to: first what the
-/// poller gathered, then the socket, each wait bounded by the server's time-outs.
+/// The stream a request reads from and writes its answer to: the connection's buffers. When
+/// a buffer has nothing to read or no room, the request is set aside until the poller has
+/// more bytes or more room, so no worker waits on a socket.
 class ConnectionServer::ConnectionStream : public httplib::Stream {
 public:
-    ConnectionStream(Connection& connection, std::chrono::milliseconds readTimeout,
-        std::chrono::milliseconds writeTimeout)
+    ConnectionStream(Connection& connection, std::size_t pendingBytes)
         : connection_(connection)
-        , readTimeout_(readTimeout)
-        , writeTimeout_(writeTimeout)
+        , pendingBytes_(pendingBytes)
     {
     }
 
     bool is_readable() const override
     {
-        return Buffered() > 0 || WaitFor(connection_.Socket, POLLIN, readTimeout_);
+        return connection_.Buffered() > 0 || !connection_.Cancelled;
     }
-    bool is_writable() const override
-    {
-        return WaitFor(connection_.Socket, POLLOUT, writeTimeout_);
-    }
+    bool is_writable() const override { return !connection_.Cancelled; }
     ssize_t read(char* data, size_t size) override
     {
-        if (const std::size_t buffered = Buffered(); buffered > 0) {
-            const std::size_t count = std::min(size, buffered);
-            std::memcpy(data, connection_.Buffer.data() + connection_.Consumed, count);
-            connection_.Consumed += count;
-            return static_cast<ssize_t>(count);
+        for (;;) {
+            if (const std::size_t buffered = connection_.Buffered(); buffered > 0) {
+                const std::size_t count = std::min(size, buffered);
+                std::memcpy(data, connection_.Buffer.data() + connection_.Consumed, count);
+                connection_.Consumed += count;
+                return static_cast<ssize_t>(count);
+            }
+            if (connection_.Cancelled) {
+                return -1;
+            }
+            if (connection_.PeerGone) {
+                return 0;
+            }
+            connection_.WaitingFor = Phase::Reading;
+            Suspend(connection_);
         }
-        if (!WaitFor(connection_.Socket, POLLIN, readTimeout_)) {
-            return -1;
-        }
-        ssize_t result = 0;
-        do {
-            result = ::recv(connection_.Socket, data, size, 0);
-        } while (result < 0 && errno == EINTR);
-        return result;
     }
     ssize_t write(const char* data, size_t size) override
     {
-        if (!is_writable()) {
+        if (connection_.Cancelled) {
             return -1;
         }
-        ssize_t result = 0;
-        do {
-            result = ::send(connection_.Socket, data, size, MSG_NOSIGNAL);
-        } while (result < 0 && errno == EINTR);
-        return result;
+        connection_.Out.append(data, size);
+        connection_.TurnMade += size;
+        if (connection_.TurnMade >= TurnBytes && connection_.Pending() < pendingBytes_) {
+            connection_.Yielded = true;
+            Suspend(connection_);
+            if (connection_.Cancelled) {
+                return -1;
+            }
+        }
+        while (connection_.Pending() >= pendingBytes_) {
+            if (!SendPending(connection_)) {
+                connection_.Cancelled = true;
+                return -1;
+            }
+            if (connection_.Pending() < pendingBytes_) {
+                break;
+            }
+            connection_.WaitingFor = Phase::Sending;
+            Suspend(connection_);
+            if (connection_.Cancelled) {
+                return -1;
+            }
+        }
+        return static_cast<ssize_t>(size);
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override
     {
@@ -175,21 +207,43 @@ public:
     int socket() const override { return connection_.Socket; }
 
 private:
-    std::size_t Buffered() const { return connection_.Buffer.size() - connection_.Consumed; }
-
     Connection& connection_;
-    std::chrono::milliseconds readTimeout_;
-    std::chrono::milliseconds writeTimeout_;
+    std::size_t pendingBytes_;
 };
+
+// [SECTION] Setting up and shutting down
+
+std::size_t ConnectionServer::RaiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 1024;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 ConnectionServer::ConnectionServer(const Limits& limits)
     : limits_(limits)
+    , maxConnections_(limits.MaxConnections)
     , poller_(epoll_create1(EPOLL_CLOEXEC))
     , wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (poller_ < 0 || wakeUp_ < 0) {
         throw std::runtime_error("The service could not set up its connection poller.");
     }
+    // Past the descriptor limit the accept loop could take no one, the idle included.
+    const std::size_t descriptors = RaiseDescriptorLimit();
+    const std::size_t spare = descriptors > 2 * ReservedDescriptors
+        ? descriptors - ReservedDescriptors
+        : descriptors / 2;
+    maxConnections_ = std::max<std::size_t>(1, std::min(maxConnections_, spare));
     epoll_event wake {};
     wake.events = EPOLLIN;
     wake.data.fd = wakeUp_;
@@ -237,10 +291,18 @@ void ConnectionServer::Shutdown()
         }
     }
     std::lock_guard lock(mutex_);
+    // Requests set aside end on this thread: every read and write they try now fails.
+    for (auto& [socket, connection] : connections_) {
+        connection->Cancelled = true;
+        while (connection->Request) {
+            connection->Request = std::move(connection->Request).resume();
+        }
+    }
     while (!connections_.empty()) {
         Close(connections_.begin()->first);
     }
     queue_.clear();
+    answers_.clear();
 }
 
 bool ConnectionServer::process_and_close_socket(int sock)
@@ -250,10 +312,10 @@ bool ConnectionServer::process_and_close_socket(int sock)
         ::close(sock);
         return false;
     }
-    if (connections_.size() >= limits_.MaxConnections) {
+    if (connections_.size() >= maxConnections_) {
         Connection* longestIdle = nullptr;
         for (const auto& [socket, connection] : connections_) {
-            if (!connection->Busy
+            if (connection->State == Phase::Waiting
                 && (longestIdle == nullptr || connection->IdleSince < longestIdle->IdleSince)) {
                 longestIdle = connection.get();
             }
@@ -264,6 +326,7 @@ bool ConnectionServer::process_and_close_socket(int sock)
         }
         Close(longestIdle->Socket);
     }
+    setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &UnsentLowWater, sizeof(UnsentLowWater));
     auto connection = std::make_unique<Connection>();
     connection->Socket = sock;
     Connection& added = *connection;
@@ -271,6 +334,8 @@ bool ConnectionServer::process_and_close_socket(int sock)
     Wait(added);
     return true;
 }
+
+// [SECTION] The poller
 
 void ConnectionServer::Poll()
 {
@@ -289,27 +354,8 @@ void ConnectionServer::Poll()
                 continue;
             }
             const auto found = connections_.find(socket);
-            if (found == connections_.end() || found->second->Busy) {
-                continue;
-            }
-            Connection& connection = *found->second;
-            if (Receive(connection)) {
-                Close(socket);
-                continue;
-            }
-            const std::string_view pending
-                = std::string_view(connection.Buffer).substr(connection.Consumed);
-            if (pending.find(HeaderEnd) == std::string_view::npos
-                && pending.size() > limits_.MaxHeaderBytes) {
-                ::send(socket, TooLargeAnswer.data(), TooLargeAnswer.size(),
-                    MSG_DONTWAIT | MSG_NOSIGNAL);
-                Close(socket);
-            } else if (HoldsRequest(connection)) {
-                connection.Busy = true;
-                queue_.push_back(&connection);
-                ready_.notify_one();
-            } else {
-                Rearm(connection);
+            if (found != connections_.end() && found->second->State != Phase::Busy) {
+                OnReady(*found->second);
             }
         }
         if (const auto now = Clock::now(); now >= nextSweep) {
@@ -319,54 +365,70 @@ void ConnectionServer::Poll()
     }
 }
 
-void ConnectionServer::Work()
+void ConnectionServer::OnReady(Connection& connection)
 {
-    for (;;) {
-        Connection* connection = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            connection = queue_.front();
-            queue_.pop_front();
-        }
-        ConnectionStream stream(*connection, Milliseconds(read_timeout_sec_, read_timeout_usec_),
-            Milliseconds(write_timeout_sec_, write_timeout_usec_));
-        const bool last = connection->Served + 1 >= limits_.RequestsPerConnection;
-        bool closedByClient = false;
-        const bool answered = process_request(stream, last, closedByClient, nullptr);
-        ++connection->Served;
-
-        std::lock_guard lock(mutex_);
-        connection->Buffer.erase(0, connection->Consumed);
-        connection->Consumed = 0;
-        connection->Busy = false;
-        if (stopping_) {
-            return;
-        }
-        if (!answered || closedByClient || last) {
-            Close(connection->Socket);
-        } else if (HoldsRequest(*connection)) {
-            connection->Busy = true;
-            queue_.push_back(connection);
-            ready_.notify_one();
+    switch (connection.State) {
+    case Phase::Waiting:
+        if (Receive(connection)) {
+            Close(connection.Socket);
         } else {
-            Wait(*connection);
+            Examine(connection);
         }
+        break;
+    case Phase::Reading: {
+        const std::size_t before = connection.Buffered();
+        connection.PeerGone = Receive(connection);
+        if (connection.PeerGone || connection.Buffered() > before) {
+            Hand(connection);
+        } else {
+            Arm(connection, false);
+        }
+        break;
+    }
+    case Phase::Sending:
+    case Phase::Flushing:
+        OnWritable(connection);
+        break;
+    case Phase::Busy:
+        break;
+    }
+}
+
+void ConnectionServer::OnWritable(Connection& connection)
+{
+    if (!SendPending(connection)) {
+        End(connection);
+    } else if (connection.State == Phase::Sending
+        && connection.Pending() <= limits_.PendingBytes / 2) {
+        Hand(connection);
+    } else if (connection.State == Phase::Flushing && connection.Pending() == 0) {
+        AfterAnswer(connection);
+    } else {
+        Arm(connection, true);
+    }
+}
+
+void ConnectionServer::Examine(Connection& connection)
+{
+    if (const std::string_view refusal = Refusal(connection); !refusal.empty()) {
+        ::send(connection.Socket, refusal.data(), refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        Close(connection.Socket);
+    } else if (HoldsHead(connection)) {
+        Hand(connection);
+    } else {
+        Arm(connection, false);
     }
 }
 
 bool ConnectionServer::Receive(Connection& connection)
 {
-    // Whole header block and body, with room for the line ends around them.
+    // Enough for a whole header block and a body, with room for the line ends around them.
     const std::size_t cap = limits_.MaxHeaderBytes + limits_.MaxBodyBytes + 4;
     std::array<char, std::size_t { 16 } * 1024> chunk {};
-    while (connection.Buffer.size() - connection.Consumed < cap) {
+    while (connection.Buffered() < cap) {
         const ssize_t count = ::recv(connection.Socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (count > 0) {
-            if (connection.Buffer.size() == connection.Consumed) {
+            if (connection.Buffered() == 0 && connection.State == Phase::Waiting) {
                 connection.Deadline = Clock::now() + limits_.RequestDeadline;
             }
             connection.Buffer.append(chunk.data(), static_cast<std::size_t>(count));
@@ -379,48 +441,242 @@ bool ConnectionServer::Receive(Connection& connection)
     return false;
 }
 
-bool ConnectionServer::HoldsRequest(const Connection& connection) const
+// Out of line: a request calls it on whichever worker it runs, and `errno` must be that thread's.
+[[gnu::noinline]] bool ConnectionServer::SendPending(Connection& connection)
+{
+    while (connection.Sent < connection.Out.size()) {
+        const ssize_t count = ::send(connection.Socket, connection.Out.data() + connection.Sent,
+            connection.Out.size() - connection.Sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count > 0) {
+            connection.Sent += static_cast<std::size_t>(count);
+            connection.LastProgress = Clock::now();
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (connection.Sent == connection.Out.size()) {
+        connection.Out.clear();
+        connection.Sent = 0;
+    } else if (connection.Sent > connection.Out.size() / 2) {
+        connection.Out.erase(0, connection.Sent);
+        connection.Sent = 0;
+    }
+    return true;
+}
+
+bool ConnectionServer::HoldsHead(const Connection& connection)
+{
+    return std::string_view(connection.Buffer).substr(connection.Consumed).find(HeaderEnd)
+        != std::string_view::npos;
+}
+
+std::string_view ConnectionServer::Refusal(const Connection& connection) const
 {
     const std::string_view pending
         = std::string_view(connection.Buffer).substr(connection.Consumed);
     const std::size_t headerEnd = pending.find(HeaderEnd);
-    if (headerEnd == std::string_view::npos) {
-        return false;
+    const std::string_view head = headerEnd == std::string_view::npos
+        ? pending
+        : pending.substr(0, headerEnd + HeaderEnd.size());
+    if (head.size() > limits_.MaxHeaderBytes) {
+        return TooLargeAnswer;
     }
-    const std::string_view headers = pending.substr(0, headerEnd + 2);
-    // A chunked body is read by the worker, within the read time-out.
-    if (HeaderValue(headers, "transfer-encoding")) {
-        return true;
-    }
-    std::size_t bodyLength = 0;
-    if (const auto length = HeaderValue(headers, "content-length")) {
-        const auto [end, error]
-            = std::from_chars(length->data(), length->data() + length->size(), bodyLength);
-        if (error != std::errc() || bodyLength > limits_.MaxBodyBytes) {
-            return true;
+    // The library skips lines that end in a bare line feed, so such a header block would
+    // never end: it is refused as soon as one is seen.
+    for (std::size_t at = head.find('\n'); at != std::string_view::npos;
+         at = head.find('\n', at + 1)) {
+        if (at == 0 || head[at - 1] != '\r') {
+            return MalformedAnswer;
         }
     }
-    return pending.size() >= headerEnd + HeaderEnd.size() + bodyLength;
+    return {};
+}
+
+void ConnectionServer::CloseOverdue(Clock::time_point now)
+{
+    std::vector<Connection*> overdue;
+    for (const auto& [socket, connection] : connections_) {
+        const bool late = connection->State == Phase::Waiting || connection->State == Phase::Reading
+            ? now >= connection->Deadline
+            : connection->State != Phase::Busy
+                && now - connection->LastProgress >= limits_.StallLimit;
+        if (late) {
+            overdue.push_back(connection.get());
+        }
+    }
+    for (Connection* connection : overdue) {
+        if (connection->Buffered() > 0 || connection->State == Phase::Reading) {
+            ::send(connection->Socket, TooSlowAnswer.data(), TooSlowAnswer.size(),
+                MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+        End(*connection);
+    }
+}
+
+// [SECTION] The workers
+
+void ConnectionServer::Work()
+{
+    for (;;) {
+        Connection* connection = nullptr;
+        bool answering = false;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return stopping_ || !queue_.empty() || MayAnswer(); });
+            if (stopping_) {
+                return;
+            }
+            answering = queue_.empty();
+            auto& from = answering ? answers_ : queue_;
+            connection = from.front();
+            from.pop_front();
+            answering_ += answering ? 1 : 0;
+        }
+        Advance(*connection);
+        std::lock_guard lock(mutex_);
+        if (answering) {
+            --answering_;
+            ready_.notify_one();
+        }
+        if (stopping_) {
+            return;
+        }
+        AfterWork(*connection);
+    }
+}
+
+bool ConnectionServer::MayAnswer() const
+{
+    // Half the workers at most go on with answers under way, so the others are free for new
+    // requests however many large answers are waiting for their clients.
+    return !answers_.empty() && answering_ < std::max<std::size_t>(1, limits_.Workers / 2);
+}
+
+void ConnectionServer::Advance(Connection& connection)
+{
+    if (!connection.Request) {
+        connection.Request = boost::context::fiber(std::allocator_arg,
+            boost::context::protected_fixedsize_stack(StackBytes),
+            [this, &connection](boost::context::fiber&& worker) {
+                connection.Worker = std::move(worker);
+                Serve(connection);
+                return std::move(connection.Worker);
+            });
+    }
+    connection.TurnMade = 0;
+    connection.Yielded = false;
+    connection.Request = std::move(connection.Request).resume();
+    if (!connection.Cancelled && !SendPending(connection)) {
+        connection.Cancelled = true;
+    }
+}
+
+void ConnectionServer::Serve(Connection& connection)
+{
+    ConnectionStream stream(connection, limits_.PendingBytes);
+    const bool last = connection.Served + 1 >= limits_.RequestsPerConnection;
+    bool closedByClient = false;
+    bool answered = false;
+    try {
+        answered = process_request(stream, last, closedByClient, nullptr);
+    } catch (const std::exception&) {
+        answered = false;
+    }
+    connection.CloseWhenSent = !answered || closedByClient || last;
+}
+
+void ConnectionServer::Suspend(Connection& connection)
+{
+    connection.Worker = std::move(connection.Worker).resume();
+}
+
+void ConnectionServer::AfterWork(Connection& connection)
+{
+    if (connection.Request) {
+        if (connection.Cancelled) {
+            // Told to end while it ran: it ends on its next turn.
+            Hand(connection);
+            return;
+        }
+        connection.State = connection.Yielded ? Phase::Sending : connection.WaitingFor;
+        connection.LastProgress = Clock::now();
+        if (connection.Yielded) {
+            Hand(connection);
+        } else {
+            Arm(connection, connection.State == Phase::Sending);
+        }
+        return;
+    }
+    ++connection.Served;
+    connection.Buffer.erase(0, connection.Consumed);
+    connection.Consumed = 0;
+    if (connection.Cancelled) {
+        Close(connection.Socket);
+    } else if (connection.Pending() > 0) {
+        connection.State = Phase::Flushing;
+        connection.LastProgress = Clock::now();
+        Arm(connection, true);
+    } else {
+        AfterAnswer(connection);
+    }
+}
+
+void ConnectionServer::AfterAnswer(Connection& connection)
+{
+    if (connection.CloseWhenSent) {
+        Close(connection.Socket);
+        return;
+    }
+    Wait(connection);
+    if (connection.Buffered() > 0) {
+        Examine(connection);
+    }
+}
+
+// [SECTION] Handing connections over
+
+void ConnectionServer::Hand(Connection& connection)
+{
+    // A request still to be answered goes before more of an answer that is under way, so a
+    // small request is not kept waiting behind the large answers of slow readers.
+    const bool answering = connection.State == Phase::Sending && !connection.Cancelled;
+    connection.State = Phase::Busy;
+    (answering ? answers_ : queue_).push_back(&connection);
+    ready_.notify_one();
 }
 
 void ConnectionServer::Wait(Connection& connection)
 {
     const auto now = Clock::now();
+    connection.State = Phase::Waiting;
     connection.IdleSince = now;
-    connection.Deadline = connection.Buffer.size() == connection.Consumed
-        ? now + limits_.IdleLimit
-        : now + limits_.RequestDeadline;
-    Rearm(connection);
+    connection.Deadline
+        = connection.Buffered() == 0 ? now + limits_.IdleLimit : now + limits_.RequestDeadline;
+    Arm(connection, false);
 }
 
-void ConnectionServer::Rearm(Connection& connection)
+void ConnectionServer::Arm(Connection& connection, bool forSending)
 {
     epoll_event event {};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.events = (forSending ? EPOLLOUT : EPOLLIN | EPOLLRDHUP) | EPOLLONESHOT;
     event.data.fd = connection.Socket;
     epoll_ctl(
         poller_, connection.Registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.Socket, &event);
     connection.Registered = true;
+}
+
+void ConnectionServer::End(Connection& connection)
+{
+    if (connection.Request) {
+        connection.Cancelled = true;
+        Hand(connection);
+    } else {
+        Close(connection.Socket);
+    }
 }
 
 void ConnectionServer::Close(int socket)
@@ -428,23 +684,6 @@ void ConnectionServer::Close(int socket)
     epoll_ctl(poller_, EPOLL_CTL_DEL, socket, nullptr);
     ::close(socket);
     connections_.erase(socket);
-}
-
-void ConnectionServer::CloseOverdue(Clock::time_point now)
-{
-    std::vector<int> overdue;
-    for (const auto& [socket, connection] : connections_) {
-        if (!connection->Busy && now >= connection->Deadline) {
-            overdue.push_back(socket);
-            if (connection->Buffer.size() > connection->Consumed) {
-                ::send(socket, TooSlowAnswer.data(), TooSlowAnswer.size(),
-                    MSG_DONTWAIT | MSG_NOSIGNAL);
-            }
-        }
-    }
-    for (const int socket : overdue) {
-        Close(socket);
-    }
 }
 
 } // namespace demo::service

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include <boost/json.hpp>
@@ -22,16 +23,18 @@ constexpr const char* JsonType = "application/json; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
 constexpr const char* Host = "127.0.0.1";
 constexpr std::size_t MaxRequestBytes = std::size_t { 64 } * 1024;
-// Connections wait for their requests in the poller, so the workers only answer: a few
-// beyond the cores keep them busy while others wait on SQLite or on a slow reader.
+// Connections wait for their requests and their clients in the poller, so the workers only
+// make answers: a few beyond the cores keep them busy while others wait on SQLite.
 constexpr ConnectionServer::Limits ServerLimits {
     .Workers = 8,
     .RequestDeadline = std::chrono::milliseconds(2000),
     .IdleLimit = std::chrono::milliseconds(5000),
+    .StallLimit = std::chrono::milliseconds(10000),
     .RequestsPerConnection = 1000,
     .MaxConnections = 2048,
     .MaxHeaderBytes = std::size_t { 16 } * 1024,
     .MaxBodyBytes = MaxRequestBytes,
+    .PendingBytes = std::size_t { 256 } * 1024,
 };
 
 /// A request the service cannot read; answered with 400 and the message.
@@ -105,6 +108,85 @@ std::optional<std::string_view> StatusOf(const ManifestQuery& query)
     return query.Status ? std::optional<std::string_view>(*query.Status) : std::nullopt;
 }
 
+/// Writes the records of a data answer.
+using Write = std::function<void(AnswerWriter&)>;
+
+/// Writes each row of a lookup that has started, in the form `record` gives it.
+template <typename Row>
+Write Records(DispatchStore::Rows<Row> rows, void (AnswerWriter::*record)(const Row&))
+{
+    // Shared: the library copies the answer's writer, and the rows can only be moved.
+    auto shared = std::make_shared<DispatchStore::Rows<Row>>(std::move(rows));
+    return [shared, record](AnswerWriter& writer) {
+        while (auto row = shared->Next()) {
+            (writer.*record)(*row);
+        }
+    };
+}
+
+/// A query that names nothing has an empty answer.
+Write NoRecords()
+{
+    return [](AnswerWriter&) {};
+}
+
+/// Wraps a handler: tells the observer, answers bad requests with 400, a database that cannot
+/// be read with 503 and any other failure with 500, so no request can end the service.
+template <typename Handler>
+httplib::Server::Handler Serving(const DemoService::RequestObserver& observer, Handler handler)
+{
+    return [&observer, handler](const httplib::Request& request, httplib::Response& response) {
+        if (observer) {
+            observer(request.path, request.body);
+        }
+        try {
+            handler(request, response);
+        } catch (const BadRequest& error) {
+            response.status = 400;
+            response.set_content(error.what(), TextType);
+        } catch (const DispatchStore::Unavailable& error) {
+            std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
+            response.status = 503;
+            response.set_content(
+                "The dispatch database cannot be read just now; try again later.", TextType);
+        } catch (const std::exception& error) {
+            std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
+            response.status = 500;
+            response.set_content("The service could not answer this request.", TextType);
+        }
+    };
+}
+
+/// A data answer: `read` checks the request (throwing BadRequest) and starts the lookup
+/// (throwing DispatchStore::Unavailable), both before anything is sent, and returns what
+/// writes the records; they are sent as the store reads them.
+template <typename Read>
+httplib::Server::Handler Answering(const DemoService::RequestObserver& observer, Read read)
+{
+    return Serving(observer, [read](const httplib::Request& request, httplib::Response& response) {
+        Write write = read(request);
+        response.set_chunked_content_provider(JsonType,
+            [write = std::move(write), path = request.path](std::size_t, httplib::DataSink& sink) {
+                try {
+                    AnswerWriter writer([&sink](std::string_view part) {
+                        return sink.write(part.data(), part.size());
+                    });
+                    write(writer);
+                    writer.Finish();
+                    sink.done();
+                    return true;
+                } catch (const AnswerWriter::OutputClosed&) {
+                    return false;
+                } catch (const std::exception& error) {
+                    // The status is sent already: ending the connection early is how the
+                    // client learns that the answer is incomplete.
+                    std::cerr << "demo_service: " << path << ": " << error.what() << '\n';
+                    return false;
+                }
+            });
+    });
+}
+
 } // namespace
 
 std::string DemoService::BuiltInAccessCodes()
@@ -118,8 +200,6 @@ DemoService::DemoService(const std::filesystem::path& databasePath, std::string_
 {
     server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(MaxRequestBytes);
-    server_->set_read_timeout(5, 0);
-    server_->set_write_timeout(5, 0);
     Route();
 }
 
@@ -135,56 +215,8 @@ void DemoService::SetRequestObserver(RequestObserver observer)
 
 void DemoService::Route()
 {
-    // Wraps a handler: tells the observer, answers bad requests with 400 and any other
-    // failure with 500, so no request can end the service.
-    auto serve = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
-            if (observer_) {
-                observer_(request.path, request.body);
-            }
-            try {
-                handler(request, response);
-            } catch (const BadRequest& error) {
-                response.status = 400;
-                response.set_content(error.what(), TextType);
-            } catch (const std::exception& error) {
-                std::cerr << "demo_service: " << request.path << ": " << error.what() << '\n';
-                response.status = 500;
-                response.set_content("The service could not answer this request.", TextType);
-            }
-        };
-    };
-    // A data answer: `read` checks the request (throwing BadRequest before anything is sent)
-    // and returns what writes the records; they are sent as the store reads them.
-    auto data = [serve](auto read) {
-        return serve([read](const httplib::Request& request, httplib::Response& response) {
-            std::function<void(AnswerWriter&)> write = read(request);
-            response.set_chunked_content_provider(JsonType,
-                [write = std::move(write), path = request.path](
-                    std::size_t, httplib::DataSink& sink) {
-                    try {
-                        AnswerWriter writer([&sink](std::string_view part) {
-                            return sink.write(part.data(), part.size());
-                        });
-                        write(writer);
-                        writer.Finish();
-                        sink.done();
-                        return true;
-                    } catch (const AnswerWriter::OutputClosed&) {
-                        return false;
-                    } catch (const std::exception& error) {
-                        // The status is sent already: ending the connection early is how the
-                        // client learns that the answer is incomplete.
-                        std::cerr << "demo_service: " << path << ": " << error.what() << '\n';
-                        return false;
-                    }
-                });
-        });
-    };
-    using Write = std::function<void(AnswerWriter&)>;
-
-    server_->Post(
-        "/api/signin", serve([this](const httplib::Request& request, httplib::Response& response) {
+    server_->Post("/api/signin",
+        Serving(observer_, [this](const httplib::Request& request, httplib::Response& response) {
             const std::string code = ReadText(ReadObject(request.body), "accessCode");
             const auto name = store_.FindDispatcher(code);
             response.set_content(
@@ -192,72 +224,52 @@ void DemoService::Route()
                 JsonType);
         }));
 
-    server_->Get("/api/slots", data([this](const httplib::Request&) -> Write {
-        return [this](AnswerWriter& writer) {
-            store_.AllParcels([&writer](const ParcelRow& row) { writer.Slot(row); });
-        };
+    server_->Get("/api/slots", Answering(observer_, [this](const httplib::Request&) {
+        return Records(store_.AllParcels(), &AnswerWriter::Slot);
     }));
-    server_->Get("/api/parcels", data([this](const httplib::Request&) -> Write {
-        return [this](AnswerWriter& writer) {
-            store_.AllParcels([&writer](const ParcelRow& row) { writer.Status(row); });
-        };
+    server_->Get("/api/parcels", Answering(observer_, [this](const httplib::Request&) {
+        return Records(store_.AllParcels(), &AnswerWriter::Status);
     }));
-    server_->Get("/api/instructions", data([this](const httplib::Request&) -> Write {
-        return [this](AnswerWriter& writer) {
-            store_.AllInstructions(
-                [&writer](const InstructionRow& row) { writer.Instruction(row); });
-        };
+    server_->Get("/api/instructions", Answering(observer_, [this](const httplib::Request&) {
+        return Records(store_.AllInstructions(), &AnswerWriter::Instruction);
     }));
 
-    server_->Post("/api/parcels/search", data([this](const httplib::Request& request) -> Write {
-        const auto query = ReadManifest(ReadQuery(request.body, false));
-        return [this, query](AnswerWriter& writer) {
-            if (query) {
-                store_.ParcelsOnManifest(query->Manifest, StatusOf(*query),
-                    [&writer](const ParcelRow& row) { writer.Status(row); });
-            }
-        };
-    }));
     server_->Post(
-        "/api/consignments/by-manifest", data([this](const httplib::Request& request) -> Write {
+        "/api/parcels/search", Answering(observer_, [this](const httplib::Request& request) {
             const auto query = ReadManifest(ReadQuery(request.body, false));
-            return [this, query](AnswerWriter& writer) {
-                if (query) {
-                    store_.ParcelsOnManifest(query->Manifest, StatusOf(*query),
-                        [&writer](const ParcelRow& row) { writer.Consignment(row); });
-                }
-            };
+            return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
+                       &AnswerWriter::Status)
+                         : NoRecords();
+        }));
+    server_->Post("/api/consignments/by-manifest",
+        Answering(observer_, [this](const httplib::Request& request) {
+            const auto query = ReadManifest(ReadQuery(request.body, false));
+            return query ? Records(store_.ParcelsOnManifest(query->Manifest, StatusOf(*query)),
+                       &AnswerWriter::Consignment)
+                         : NoRecords();
         }));
     server_->Post(
-        "/api/consignments/by-stop", data([this](const httplib::Request& request) -> Write {
+        "/api/consignments/by-stop", Answering(observer_, [this](const httplib::Request& request) {
             const QueryBody body = ReadQuery(request.body, true);
             const auto query = ReadManifest(body);
-            return [this, query, stop = body.Stop](AnswerWriter& writer) {
-                if (query) {
-                    store_.ParcelsAtStop(query->Manifest, stop, StatusOf(*query),
-                        [&writer](const ParcelRow& row) { writer.Consignment(row); });
-                }
-            };
+            return query
+                ? Records(store_.ParcelsAtStop(query->Manifest, body.Stop, StatusOf(*query)),
+                    &AnswerWriter::Consignment)
+                : NoRecords();
         }));
-    server_->Post("/api/stops/instructions", data([this](const httplib::Request& request) -> Write {
+    server_->Post(
+        "/api/stops/instructions", Answering(observer_, [this](const httplib::Request& request) {
+            const QueryBody body = ReadQuery(request.body, true);
+            const auto manifest = ReadStopManifest(body);
+            return manifest ? Records(
+                       store_.InstructionsForStop(*manifest, body.Stop), &AnswerWriter::Instruction)
+                            : NoRecords();
+        }));
+    server_->Post("/api/stops/notes", Answering(observer_, [this](const httplib::Request& request) {
         const QueryBody body = ReadQuery(request.body, true);
         const auto manifest = ReadStopManifest(body);
-        return [this, manifest, stop = body.Stop](AnswerWriter& writer) {
-            if (manifest) {
-                store_.InstructionsForStop(*manifest, stop,
-                    [&writer](const InstructionRow& row) { writer.Instruction(row); });
-            }
-        };
-    }));
-    server_->Post("/api/stops/notes", data([this](const httplib::Request& request) -> Write {
-        const QueryBody body = ReadQuery(request.body, true);
-        const auto manifest = ReadStopManifest(body);
-        return [this, manifest, stop = body.Stop](AnswerWriter& writer) {
-            if (manifest) {
-                store_.NotesForStop(
-                    *manifest, stop, [&writer](const NoteRow& row) { writer.Note(row); });
-            }
-        };
+        return manifest ? Records(store_.NotesForStop(*manifest, body.Stop), &AnswerWriter::Note)
+                        : NoRecords();
     }));
 }
 

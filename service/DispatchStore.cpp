@@ -1,13 +1,24 @@
+// DispatchStore
+//
+// Index of this file:
+// [SECTION] Schema and the columns the lookups read
+// [SECTION] Connections: opening, the pool and its leases
+// [SECTION] Rows: a lookup read as it is asked for
+// [SECTION] Creating and seeding the database
+// [SECTION] Lookups
+
 #include "service/DispatchStore.h"
 
 #include "service/AccessCodeHash.h"
 #include "service/SeedGenerator.h"
 
-#include <stdexcept>
+#include <utility>
 
-#include <sqlite3.h>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace demo::service {
+
+// [SECTION] Schema and the columns the lookups read
 
 namespace {
 
@@ -60,163 +71,50 @@ CREATE TABLE seed (version INTEGER NOT NULL);
 )sql";
 
 constexpr int SeedVersion = 1;
+constexpr int BusyTimeoutMs = 5000;
 
 constexpr std::string_view ParcelColumns
-    = "p.tracking, p.manifest, p.stop_no, p.recipient, p.address, "
+    = "SELECT p.tracking, p.manifest, p.stop_no, p.recipient, p.address, "
       "p.status, p.declared_value, p.booked_at, s.window_start, "
       "p.out_at, p.delivered_at FROM parcel p JOIN stop s "
       "ON s.manifest = p.manifest AND s.stop_no = p.stop_no ";
 
 constexpr std::string_view InstructionColumns
-    = "i.manifest, i.stop_no, s.address, i.contact, i.phone, "
+    = "SELECT i.manifest, i.stop_no, s.address, i.contact, i.phone, "
       "i.safe_place, i.access_note, i.driver FROM stop_instruction i "
       "JOIN stop s ON s.manifest = i.manifest AND s.stop_no = i.stop_no ";
 
-[[noreturn]] void Fail(sqlite3* connection, std::string_view what)
+std::string Text(SQLite::Statement& row, int column)
 {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(connection));
+    return row.getColumn(column).getString();
 }
 
-/// One prepared statement; parameters are bound by position, starting at 1.
-class Statement {
-public:
-    Statement(sqlite3* connection, std::string_view sql)
-        : connection_(connection)
-    {
-        if (sqlite3_prepare_v2(
-                connection, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr)
-            != SQLITE_OK) {
-            Fail(connection, "Preparing a statement failed");
-        }
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, std::string_view text)
-    {
-        Check(sqlite3_bind_text(
-            statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& BindOptional(int index, const std::optional<std::string>& text)
-    {
-        return text ? Bind(index, std::string_view(*text)) : BindNull(index);
-    }
-    Statement& BindBlob(int index, std::string_view bytes)
-    {
-        Check(sqlite3_bind_blob(
-            statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int index, std::int32_t number)
-    {
-        Check(sqlite3_bind_int(statement_, index, number));
-        return *this;
-    }
-    Statement& BindNull(int index)
-    {
-        Check(sqlite3_bind_null(statement_, index));
-        return *this;
-    }
-
-    /// Advances to the next row; false when there is none.
-    bool Step()
-    {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) {
-            return true;
-        }
-        if (result != SQLITE_DONE) {
-            Fail(connection_, "Running a statement failed");
-        }
-        return false;
-    }
-    void Run()
-    {
-        Step();
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-
-    std::string Text(int column) const
-    {
-        const auto* text = sqlite3_column_text(statement_, column);
-        return text ? std::string(reinterpret_cast<const char*>(text),
-                   static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                    : std::string();
-    }
-    std::optional<std::string> OptionalText(int column) const
-    {
-        if (sqlite3_column_type(statement_, column) == SQLITE_NULL) {
-            return std::nullopt;
-        }
-        return Text(column);
-    }
-    std::string Blob(int column) const
-    {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        return bytes
-            ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-            : std::string();
-    }
-    std::int32_t Int(int column) const { return sqlite3_column_int(statement_, column); }
-
-private:
-    void Check(int result)
-    {
-        if (result != SQLITE_OK) {
-            Fail(connection_, "Binding a parameter failed");
-        }
-    }
-
-    sqlite3* connection_;
-    sqlite3_stmt* statement_ = nullptr;
-};
-
-void Execute(sqlite3* connection, const char* sql)
+std::optional<std::string> OptionalText(SQLite::Statement& row, int column)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(connection, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("Running SQL failed: " + message);
-    }
+    const SQLite::Column value = row.getColumn(column);
+    return value.isNull() ? std::nullopt : std::optional<std::string>(value.getString());
 }
 
-sqlite3* Open(const std::string& path, int flags)
+std::int32_t Int(SQLite::Statement& row, int column)
 {
-    sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &connection, flags | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        std::string message = connection ? sqlite3_errmsg(connection) : "out of memory";
-        sqlite3_close(connection);
-        throw std::runtime_error("Opening the database '" + path + "' failed: " + message);
-    }
-    sqlite3_busy_timeout(connection, 5000);
-    return connection;
+    return row.getColumn(column).getInt();
 }
 
-bool IsSeeded(sqlite3* connection)
+ParcelRow ReadParcel(SQLite::Statement& row)
 {
-    Statement exists(
-        connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'seed'");
-    exists.Step();
-    if (exists.Int(0) == 0) {
-        return false;
-    }
-    Statement version(connection, "SELECT count(*) FROM seed");
-    version.Step();
-    return version.Int(0) > 0;
+    return { Text(row, 0), Text(row, 1), Int(row, 2), Text(row, 3), Text(row, 4), Text(row, 5),
+        Text(row, 6), Text(row, 7), Text(row, 8), OptionalText(row, 9), OptionalText(row, 10) };
 }
 
-/// `table` and `column` are the store's own names, never outside input.
-bool HasColumn(sqlite3* connection, std::string_view table, std::string_view column)
+InstructionRow ReadInstruction(SQLite::Statement& row)
 {
-    Statement columns(connection, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2");
-    columns.Bind(1, table).Bind(2, column);
-    columns.Step();
-    return columns.Int(0) > 0;
+    return { Text(row, 0), Int(row, 1), Text(row, 2), Text(row, 3), Text(row, 4), Text(row, 5),
+        Text(row, 6), Text(row, 7) };
+}
+
+NoteRow ReadNote(SQLite::Statement& row)
+{
+    return { Text(row, 0), Int(row, 1), Text(row, 2), OptionalText(row, 3) };
 }
 
 std::string_view Trim(std::string_view text)
@@ -228,91 +126,188 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-ParcelRow ReadParcel(const Statement& row)
+void BindOptional(SQLite::Statement& statement, int index, const std::optional<std::string>& text)
 {
-    return { row.Text(0), row.Text(1), row.Int(2), row.Text(3), row.Text(4), row.Text(5),
-        row.Text(6), row.Text(7), row.Text(8), row.OptionalText(9), row.OptionalText(10) };
+    if (text) {
+        statement.bind(index, *text);
+    } else {
+        statement.bind(index);
+    }
 }
 
-InstructionRow ReadInstruction(const Statement& row)
+/// Runs an insert with its parameters bound, and readies it for the next row.
+void Insert(SQLite::Statement& statement)
 {
-    return { row.Text(0), row.Int(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5),
-        row.Text(6), row.Text(7) };
+    statement.exec();
+    statement.reset();
+    statement.clearBindings();
+}
+
+// [SECTION] Connections: opening, the pool and its leases
+
+std::unique_ptr<SQLite::Database> Open(const std::string& path, int flags)
+{
+    try {
+        return std::make_unique<SQLite::Database>(
+            path, flags | SQLite::OPEN_NOMUTEX, BusyTimeoutMs);
+    } catch (const SQLite::Exception& error) {
+        throw DispatchStore::Unavailable(
+            "Opening the database '" + path + "' failed: " + error.what());
+    }
 }
 
 } // namespace
 
-/// A pooled connection borrowed for the length of one lookup.
+/// A pooled connection borrowed for the length of one lookup. One that failed is closed on
+/// return instead of pooled, so the next lookup starts on a fresh one.
 class DispatchStore::Lease {
 public:
     explicit Lease(const DispatchStore& store)
-        : store_(store)
+        : store_(&store)
         , connection_(store.Acquire())
     {
     }
-    ~Lease() { store_.Release(connection_); }
+    ~Lease()
+    {
+        if (connection_ && !failed_) {
+            store_->Release(std::move(connection_));
+        }
+    }
+    Lease(Lease&&) = default;
+    Lease& operator=(Lease&&) = delete;
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    sqlite3* Connection() const { return connection_; }
+    SQLite::Database& Connection() const { return *connection_; }
+    void Failed() { failed_ = true; }
 
 private:
-    const DispatchStore& store_;
-    sqlite3* connection_;
+    const DispatchStore* store_;
+    std::unique_ptr<SQLite::Database> connection_;
+    bool failed_ = false;
 };
 
-DispatchStore::DispatchStore(const std::filesystem::path& path, std::string_view accessCodesCsv)
-    : path_(path.string())
-{
-    sqlite3* connection = Open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    try {
-        Execute(connection, "BEGIN IMMEDIATE");
-        if (!IsSeeded(connection)) {
-            CreateAndSeed(connection, accessCodesCsv);
-        } else if (!HasColumn(connection, "dispatcher", "code_length")) {
-            // Seeded before code lengths were kept: those rows keep no length, and their codes
-            // are checked by hash alone.
-            Execute(connection, "ALTER TABLE dispatcher ADD COLUMN code_length INTEGER");
-        }
-        Execute(connection, "COMMIT");
-    } catch (...) {
-        sqlite3_close(connection);
-        throw;
-    }
-    sqlite3_close(connection);
-}
-
-DispatchStore::~DispatchStore()
-{
-    for (sqlite3* connection : idle_) {
-        sqlite3_close(connection);
-    }
-}
-
-sqlite3* DispatchStore::Acquire() const
+std::unique_ptr<SQLite::Database> DispatchStore::Acquire() const
 {
     {
         std::lock_guard lock(mutex_);
         if (!idle_.empty()) {
-            sqlite3* connection = idle_.back();
+            auto connection = std::move(idle_.back());
             idle_.pop_back();
             return connection;
         }
     }
-    return Open(path_, SQLITE_OPEN_READONLY);
+    return Open(path_, SQLite::OPEN_READONLY);
 }
 
-void DispatchStore::Release(sqlite3* connection) const
+void DispatchStore::Release(std::unique_ptr<SQLite::Database> connection) const
 {
     std::lock_guard lock(mutex_);
-    idle_.push_back(connection);
+    idle_.push_back(std::move(connection));
 }
 
-void DispatchStore::CreateAndSeed(sqlite3* connection, std::string_view accessCodesCsv)
-{
-    Execute(connection, std::string(Schema).c_str());
+// [SECTION] Rows: a lookup read as it is asked for
 
-    Statement dispatcher(connection,
+template <typename Row> struct DispatchStore::Rows<Row>::Cursor {
+    Cursor(Lease lease, Row (*read)(SQLite::Statement&))
+        : Borrowed(std::move(lease))
+        , Read(read)
+    {
+    }
+
+    /// Steps the statement, once more after its last row at most; a failure closes the
+    /// connection with the lease.
+    bool Step()
+    {
+        if (Done) {
+            return false;
+        }
+        try {
+            Done = !Statement->executeStep();
+            return !Done;
+        } catch (const SQLite::Exception& error) {
+            Borrowed.Failed();
+            throw Unavailable(std::string("Reading the database failed: ") + error.what());
+        }
+    }
+
+    // Declared before the statement, so the statement is finalised before the connection
+    // goes back to the pool.
+    Lease Borrowed;
+    std::optional<SQLite::Statement> Statement;
+    Row (*Read)(SQLite::Statement&);
+    /// The statement stands on a row not yet handed out.
+    bool Ahead = false;
+    bool Done = false;
+};
+
+template <typename Row>
+DispatchStore::Rows<Row>::Rows(std::shared_ptr<Cursor> cursor)
+    : cursor_(std::move(cursor))
+{
+}
+
+template <typename Row> std::optional<Row> DispatchStore::Rows<Row>::Next()
+{
+    if (!cursor_->Ahead && !cursor_->Step()) {
+        return std::nullopt;
+    }
+    cursor_->Ahead = false;
+    return cursor_->Read(*cursor_->Statement);
+}
+
+template class DispatchStore::Rows<ParcelRow>;
+template class DispatchStore::Rows<InstructionRow>;
+template class DispatchStore::Rows<NoteRow>;
+
+template <typename Row>
+DispatchStore::Rows<Row> DispatchStore::Query(const std::string& sql,
+    const std::vector<Parameter>& parameters, Row (*read)(SQLite::Statement&)) const
+{
+    auto cursor = std::make_shared<typename Rows<Row>::Cursor>(Lease(*this), read);
+    try {
+        cursor->Statement.emplace(cursor->Borrowed.Connection(), sql);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            if (const auto* number = std::get_if<std::int32_t>(&parameters[i])) {
+                cursor->Statement->bind(index, *number);
+            } else if (const auto* text = std::get_if<std::string>(&parameters[i])) {
+                cursor->Statement->bind(index, *text);
+            }
+        }
+    } catch (const SQLite::Exception& error) {
+        cursor->Borrowed.Failed();
+        throw Unavailable(std::string("Reading the database failed: ") + error.what());
+    }
+    cursor->Ahead = cursor->Step();
+    return Rows<Row>(std::move(cursor));
+}
+
+// [SECTION] Creating and seeding the database
+
+namespace {
+
+/// True when a seed run finished in this database before.
+bool IsSeeded(SQLite::Database& connection)
+{
+    return connection.tableExists("seed")
+        && connection.execAndGet("SELECT count(*) FROM seed").getInt() > 0;
+}
+
+/// `table` and `column` are the store's own names, never outside input.
+bool HasColumn(SQLite::Database& connection, const std::string& table, const std::string& column)
+{
+    SQLite::Statement columns(
+        connection, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2");
+    columns.bind(1, table);
+    columns.bind(2, column);
+    return columns.executeStep() && columns.getColumn(0).getInt() > 0;
+}
+
+/// Adds a dispatcher for each "code,display name" line; returns how many were added.
+int SeedDispatchers(SQLite::Database& connection, std::string_view accessCodesCsv)
+{
+    SQLite::Statement dispatcher(connection,
         "INSERT INTO dispatcher (display_name, salt, iterations, code_hash, code_length) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
     int dispatchers = 0;
@@ -332,66 +327,96 @@ void DispatchStore::CreateAndSeed(sqlite3* connection, std::string_view accessCo
                                      "empty, over 64 bytes, or with a control character.");
         }
         const std::string salt = AccessCodeHash::NewSalt();
-        dispatcher.Bind(1, Trim(line.substr(comma + 1)))
-            .BindBlob(2, salt)
-            .Bind(3, AccessCodeHash::DefaultIterations)
-            .BindBlob(4, AccessCodeHash::Compute(code, salt, AccessCodeHash::DefaultIterations))
-            .Bind(5, static_cast<std::int32_t>(code.size()))
-            .Run();
+        const std::string hash
+            = AccessCodeHash::Compute(code, salt, AccessCodeHash::DefaultIterations);
+        dispatcher.bind(1, std::string(Trim(line.substr(comma + 1))));
+        dispatcher.bind(2, salt.data(), static_cast<int>(salt.size()));
+        dispatcher.bind(3, AccessCodeHash::DefaultIterations);
+        dispatcher.bind(4, hash.data(), static_cast<int>(hash.size()));
+        dispatcher.bind(5, static_cast<std::int32_t>(code.size()));
+        Insert(dispatcher);
         ++dispatchers;
     }
-    if (dispatchers == 0) {
-        throw std::runtime_error("The access code list holds no dispatcher.");
-    }
+    return dispatchers;
+}
 
+/// Adds the generated stops, parcels, instructions and notes.
+void SeedDispatchData(SQLite::Database& connection)
+{
     const SeedData data = SeedGenerator::Generate();
-    Statement stop(connection, "INSERT INTO stop VALUES (?1, ?2, ?3, ?4)");
+    SQLite::Statement stop(connection, "INSERT INTO stop VALUES (?1, ?2, ?3, ?4)");
     for (const auto& row : data.Stops) {
-        stop.Bind(1, row.Manifest)
-            .Bind(2, row.StopNumber)
-            .Bind(3, row.Address)
-            .Bind(4, row.WindowStart)
-            .Run();
+        stop.bind(1, row.Manifest);
+        stop.bind(2, row.StopNumber);
+        stop.bind(3, row.Address);
+        stop.bind(4, row.WindowStart);
+        Insert(stop);
     }
-    Statement parcel(
+    SQLite::Statement parcel(
         connection, "INSERT INTO parcel VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (const auto& row : data.Parcels) {
-        parcel.Bind(1, row.Tracking)
-            .Bind(2, row.Manifest)
-            .Bind(3, row.StopNumber)
-            .Bind(4, row.Recipient)
-            .Bind(5, row.Address)
-            .Bind(6, row.Status)
-            .Bind(7, row.DeclaredValue)
-            .Bind(8, row.BookedAt)
-            .BindOptional(9, row.OutAt)
-            .BindOptional(10, row.DeliveredAt)
-            .Run();
+        parcel.bind(1, row.Tracking);
+        parcel.bind(2, row.Manifest);
+        parcel.bind(3, row.StopNumber);
+        parcel.bind(4, row.Recipient);
+        parcel.bind(5, row.Address);
+        parcel.bind(6, row.Status);
+        parcel.bind(7, row.DeclaredValue);
+        parcel.bind(8, row.BookedAt);
+        BindOptional(parcel, 9, row.OutAt);
+        BindOptional(parcel, 10, row.DeliveredAt);
+        Insert(parcel);
     }
-    Statement instruction(
+    SQLite::Statement instruction(
         connection, "INSERT INTO stop_instruction VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const auto& row : data.Instructions) {
-        instruction.Bind(1, row.Manifest)
-            .Bind(2, row.StopNumber)
-            .Bind(3, row.Contact)
-            .Bind(4, row.Phone)
-            .Bind(5, row.SafePlace)
-            .Bind(6, row.AccessNote)
-            .Bind(7, row.Driver)
-            .Run();
+        instruction.bind(1, row.Manifest);
+        instruction.bind(2, row.StopNumber);
+        instruction.bind(3, row.Contact);
+        instruction.bind(4, row.Phone);
+        instruction.bind(5, row.SafePlace);
+        instruction.bind(6, row.AccessNote);
+        instruction.bind(7, row.Driver);
+        Insert(instruction);
     }
-    Statement note(connection,
+    SQLite::Statement note(connection,
         "INSERT INTO stop_note (manifest, stop_no, note, noted_at) VALUES (?1, ?2, ?3, ?4)");
     for (const auto& row : data.Notes) {
-        note.Bind(1, row.Manifest)
-            .Bind(2, row.StopNumber)
-            .Bind(3, row.Note)
-            .BindOptional(4, row.NotedAt)
-            .Run();
+        note.bind(1, row.Manifest);
+        note.bind(2, row.StopNumber);
+        note.bind(3, row.Note);
+        BindOptional(note, 4, row.NotedAt);
+        Insert(note);
     }
-    Statement seed(connection, "INSERT INTO seed (version) VALUES (?1)");
-    seed.Bind(1, SeedVersion).Run();
 }
+
+} // namespace
+
+DispatchStore::DispatchStore(const std::filesystem::path& path, std::string_view accessCodesCsv)
+    : path_(path.string())
+{
+    const auto connection = Open(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Transaction transaction(*connection, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!IsSeeded(*connection)) {
+        connection->exec(std::string(Schema));
+        if (SeedDispatchers(*connection, accessCodesCsv) == 0) {
+            throw std::runtime_error("The access code list holds no dispatcher.");
+        }
+        SeedDispatchData(*connection);
+        SQLite::Statement seed(*connection, "INSERT INTO seed (version) VALUES (?1)");
+        seed.bind(1, SeedVersion);
+        Insert(seed);
+    } else if (!HasColumn(*connection, "dispatcher", "code_length")) {
+        // Seeded before code lengths were kept: those rows keep no length, and their codes
+        // are checked by hash alone.
+        connection->exec("ALTER TABLE dispatcher ADD COLUMN code_length INTEGER");
+    }
+    transaction.commit();
+}
+
+DispatchStore::~DispatchStore() = default;
+
+// [SECTION] Lookups
 
 std::optional<std::string> DispatchStore::FindDispatcher(std::string_view accessCode) const
 {
@@ -399,104 +424,76 @@ std::optional<std::string> DispatchStore::FindDispatcher(std::string_view access
     if (!AccessCodeHash::IsAcceptable(accessCode)) {
         return std::nullopt;
     }
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        "SELECT display_name, salt, iterations, code_hash, code_length FROM dispatcher");
+    struct Dispatcher {
+        std::string Name;
+        std::string Salt;
+        std::int32_t Iterations = 0;
+        std::string Hash;
+        std::optional<std::int32_t> CodeLength;
+    };
+    auto rows = Query<Dispatcher>(
+        "SELECT display_name, salt, iterations, code_hash, code_length FROM dispatcher", {},
+        [](SQLite::Statement& row) {
+            const SQLite::Column length = row.getColumn(4);
+            return Dispatcher { Text(row, 0), Text(row, 1), Int(row, 2), Text(row, 3),
+                length.isNull() ? std::nullopt : std::optional<std::int32_t>(length.getInt()) };
+        });
     std::optional<std::string> found;
     // Every row is checked, also after a match, so the answer time does not tell which one matched.
-    while (rows.Step()) {
+    while (auto row = rows.Next()) {
         const bool lengthMatches
-            = !rows.OptionalText(4) || rows.Int(4) == static_cast<std::int64_t>(accessCode.size());
-        if (AccessCodeHash::Matches(accessCode, rows.Blob(1), rows.Int(2), rows.Blob(3))
+            = !row->CodeLength || *row->CodeLength == static_cast<std::int64_t>(accessCode.size());
+        if (AccessCodeHash::Matches(accessCode, row->Salt, row->Iterations, row->Hash)
             && lengthMatches && !found) {
-            found = rows.Text(0);
+            found = row->Name;
         }
     }
     return found;
 }
 
-void DispatchStore::AllParcels(const Visitor<ParcelRow>& visit) const
+DispatchStore::Rows<ParcelRow> DispatchStore::AllParcels() const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        std::string("SELECT ").append(ParcelColumns).append("ORDER BY p.tracking"));
-    while (rows.Step()) {
-        visit(ReadParcel(rows));
-    }
+    return Query(std::string(ParcelColumns) + "ORDER BY p.tracking", {}, &ReadParcel);
 }
 
-void DispatchStore::ParcelsOnManifest(std::string_view manifest,
-    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
+DispatchStore::Rows<ParcelRow> DispatchStore::ParcelsOnManifest(
+    std::string_view manifest, std::optional<std::string_view> status) const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        std::string("SELECT ")
-            .append(ParcelColumns)
-            .append("WHERE p.manifest = ?1 AND (?2 IS NULL OR p.status = ?2) "
-                    "ORDER BY p.tracking"));
-    rows.Bind(1, manifest);
-    if (status) {
-        rows.Bind(2, *status);
-    }
-    while (rows.Step()) {
-        visit(ReadParcel(rows));
-    }
+    return Query(std::string(ParcelColumns)
+            + "WHERE p.manifest = ?1 AND (?2 IS NULL OR p.status = ?2) ORDER BY p.tracking",
+        { std::string(manifest), status ? Parameter(std::string(*status)) : Parameter() },
+        &ReadParcel);
 }
 
-void DispatchStore::ParcelsAtStop(std::string_view manifest, std::int32_t stop,
-    std::optional<std::string_view> status, const Visitor<ParcelRow>& visit) const
+DispatchStore::Rows<ParcelRow> DispatchStore::ParcelsAtStop(
+    std::string_view manifest, std::int32_t stop, std::optional<std::string_view> status) const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        std::string("SELECT ")
-            .append(ParcelColumns)
-            .append("WHERE p.manifest = ?1 AND p.stop_no = ?2 AND (?3 IS NULL OR p.status = ?3) "
-                    "ORDER BY p.booked_at DESC, p.tracking"));
-    rows.Bind(1, manifest).Bind(2, stop);
-    if (status) {
-        rows.Bind(3, *status);
-    }
-    while (rows.Step()) {
-        visit(ReadParcel(rows));
-    }
+    return Query(std::string(ParcelColumns)
+            + "WHERE p.manifest = ?1 AND p.stop_no = ?2 AND (?3 IS NULL OR p.status = ?3) "
+              "ORDER BY p.booked_at DESC, p.tracking",
+        { std::string(manifest), stop, status ? Parameter(std::string(*status)) : Parameter() },
+        &ReadParcel);
 }
 
-void DispatchStore::AllInstructions(const Visitor<InstructionRow>& visit) const
+DispatchStore::Rows<InstructionRow> DispatchStore::AllInstructions() const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        std::string("SELECT ").append(InstructionColumns).append("ORDER BY i.manifest, i.stop_no"));
-    while (rows.Step()) {
-        visit(ReadInstruction(rows));
-    }
+    return Query(
+        std::string(InstructionColumns) + "ORDER BY i.manifest, i.stop_no", {}, &ReadInstruction);
 }
 
-void DispatchStore::InstructionsForStop(
-    std::string_view manifest, std::int32_t stop, const Visitor<InstructionRow>& visit) const
+DispatchStore::Rows<InstructionRow> DispatchStore::InstructionsForStop(
+    std::string_view manifest, std::int32_t stop) const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        std::string("SELECT ")
-            .append(InstructionColumns)
-            .append("WHERE i.manifest = ?1 AND i.stop_no = ?2"));
-    rows.Bind(1, manifest).Bind(2, stop);
-    while (rows.Step()) {
-        visit(ReadInstruction(rows));
-    }
+    return Query(std::string(InstructionColumns) + "WHERE i.manifest = ?1 AND i.stop_no = ?2",
+        { std::string(manifest), stop }, &ReadInstruction);
 }
 
-void DispatchStore::NotesForStop(
-    std::string_view manifest, std::int32_t stop, const Visitor<NoteRow>& visit) const
+DispatchStore::Rows<NoteRow> DispatchStore::NotesForStop(
+    std::string_view manifest, std::int32_t stop) const
 {
-    Lease lease(*this);
-    Statement rows(lease.Connection(),
-        "SELECT manifest, stop_no, note, noted_at FROM stop_note WHERE manifest = ?1 AND stop_no = "
-        "?2 "
-        "ORDER BY noted_at IS NULL, noted_at, id");
-    rows.Bind(1, manifest).Bind(2, stop);
-    while (rows.Step()) {
-        visit({ rows.Text(0), rows.Int(1), rows.Text(2), rows.OptionalText(3) });
-    }
+    return Query("SELECT manifest, stop_no, note, noted_at FROM stop_note "
+                 "WHERE manifest = ?1 AND stop_no = ?2 ORDER BY noted_at IS NULL, noted_at, id",
+        { std::string(manifest), stop }, &ReadNote);
 }
 
 } // namespace demo::service

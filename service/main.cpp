@@ -8,10 +8,11 @@
 
 #include <charconv>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -54,11 +55,14 @@ int main(int argc, char** argv)
             database = value;
         } else if (option == "--access-codes") {
             std::ifstream file { std::string(value), std::ios::binary };
-            std::ostringstream text;
-            if (!(text << file.rdbuf())) {
+            if (!file.is_open() || std::filesystem::is_directory(value)) {
                 return Usage("the access code list " + std::string(value) + " cannot be read");
             }
-            accessCodes = text.str();
+            std::string text { std::istreambuf_iterator<char>(file), {} };
+            if (text.empty()) {
+                return Usage("the access code list " + std::string(value) + " holds no codes");
+            }
+            accessCodes = std::move(text);
         } else {
             return Usage("unknown option " + std::string(option));
         }

@@ -130,8 +130,14 @@ std::optional<DateTime> DateTime::Parse(std::string_view text)
             return std::nullopt;
         }
     }
-    auto result = FromParts(year, month, day, hour, minute, second, millisecond);
-    return DateTime(result.Time() - std::chrono::minutes(offsetMinutes));
+    // The range is checked on the time the text names: an offset or a leap second can carry
+    // it past a year end into a year no four-digit text can name.
+    const DateTime result(FromParts(year, month, day, hour, minute, second, millisecond).Time()
+        - std::chrono::minutes(offsetMinutes));
+    if (result < FromParts(0, 1, 1) || result >= FromParts(10000, 1, 1)) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 TypeInfo& TypeDescriptor<DateTime>::Make()

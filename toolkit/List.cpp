@@ -1,5 +1,8 @@
 #include "toolkit/List.h"
 
+#include <cstring>
+#include <new>
+
 namespace tk {
 
 void List::DescribeType(TypeInfo& type)
@@ -24,6 +27,17 @@ const Enumerable* Enumerable::From(const Value& value)
 {
     auto object = value.AsObject();
     return object ? dynamic_cast<const Enumerable*>(object.get()) : nullptr;
+}
+
+std::int32_t Enumerable::IndexOfItem(const Value& item) const
+{
+    Value scratch;
+    for (std::size_t i = 0, count = Count(); i < count; ++i) {
+        if (ItemRef(i, scratch) == item) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
 }
 
 List::List(std::initializer_list<Value> items)
@@ -111,14 +125,48 @@ std::int32_t List::IndexOf(const Value& item) const
     return -1;
 }
 
+// Inserts and removals in the middle move the items behind as bytes, one memmove instead of
+// a move assignment per item. A Value is trivially relocatable: its bytes copied elsewhere are
+// the same value there (an inline value, or a shared pointer, which points at its control
+// block and never into itself). After a move the slot it left holds a stale copy of the bytes,
+// which is overwritten by constructing in place, never destroyed.
+
+namespace {
+
+void MoveBytes(Value* to, const Value* from, std::size_t count)
+{
+    std::memmove(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(Value));
+}
+
+} // namespace
+
 void List::InsertItem(std::size_t index, const Value& item)
 {
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    // Copied first: `item` may be one of the items about to move.
+    Value copy(item);
+    items_.emplace_back();
+    Value* at = items_.data() + index;
+    std::size_t behind = items_.size() - 1 - index;
+    if (behind > 0) {
+        // The new last item is empty and holds nothing to lose.
+        MoveBytes(at + 1, at, behind);
+        new (at) Value(std::move(copy));
+    } else {
+        *at = std::move(copy);
+    }
 }
 
 void List::RemoveItem(std::size_t index)
 {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    // Released once the list is whole again.
+    Value removed = std::move(items_[index]);
+    Value* at = items_.data() + index;
+    std::size_t behind = items_.size() - 1 - index;
+    if (behind > 0) {
+        MoveBytes(at, at + 1, behind);
+        new (&items_.back()) Value();
+    }
+    items_.pop_back();
 }
 
 void List::SetItem(std::size_t index, const Value& item)

@@ -24,6 +24,8 @@ public:
     std::size_t Count() const override { return items_.size(); }
     Value ItemAt(std::size_t index) const override;
     const Value& operator[](std::size_t index) const;
+    const Value& ItemRef(std::size_t index, Value&) const override { return (*this)[index]; }
+    std::int32_t IndexOfItem(const Value& item) const override { return IndexOf(item); }
     const std::vector<Value>& Items() const { return items_; }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }

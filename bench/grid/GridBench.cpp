@@ -1,6 +1,6 @@
 // The grid at a million rows: ordering (against hand-written sorts of the same keys), showing a
-// new record source, restyling, adding to a sorted collection and scrolling (against the same
-// step at a thousand rows), and the grid's own memory per record.
+// new record source, restyling and scrolling (against the same step at a thousand rows), and
+// the grid's own memory per record. Live changes are measured in LiveBench.cpp.
 //
 // The program replaces the global allocation functions with counting ones (live heap bytes),
 // which grid_bytes_per_record reads; the other figures pay the same small cost on both sides.
@@ -21,7 +21,6 @@
 #include "bench/grid/Shipments.h"
 #include "grid/RecordGrid.h"
 #include "grid/RowColorPalette.h"
-#include "toolkit/ObservableCollection.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
 namespace grid {
@@ -77,7 +76,6 @@ namespace {
 
 using bench::ListOf;
 using bench::MillionShipments;
-using bench::Shipment;
 
 constexpr std::size_t million = 1'000'000;
 constexpr double windowWidth = 600;
@@ -260,43 +258,6 @@ void RestyleBaseline(benchmark::State& state)
     RestyleSteps(state, 1000);
 }
 
-// [SECTION] grid_insert_sorted_1m: one record added to a sorted, followed collection at 1M vs
-// at 1k
-
-void InsertSteps(benchmark::State& state, std::size_t count)
-{
-    auto grid = MakeGrid();
-    auto source = std::make_shared<tk::ObservableCollection>();
-    source->Reserve(count + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        source->Add(tk::Value(MillionShipments()[i]));
-    }
-    grid->SetRecordSource(tk::Value(source));
-    grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
-    LayOut(*grid);
-    // A name in the middle of the order, so the new row lands among the others.
-    tk::Value added(std::make_shared<Shipment>(Shipment { "mmmmmmm", -1, "Added", 1, 1 }));
-    for (auto _ : state) {
-        source->Add(added);
-        LayOut(*grid);
-        benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().data());
-        state.PauseTiming();
-        source->RemoveAt(source->Count() - 1);
-        state.ResumeTiming();
-    }
-}
-
-void InsertSubject(benchmark::State& state)
-{
-    InsertSteps(state, million);
-    state.counters["target"] = 2.0;
-}
-
-void InsertBaseline(benchmark::State& state)
-{
-    InsertSteps(state, 1000);
-}
-
 // [SECTION] grid_scroll_1m: one page of the million-row grid vs a thousand-row grid
 
 void ScrollPages(benchmark::State& state, std::size_t count, std::size_t firstRow)
@@ -389,8 +350,6 @@ BENCHMARK(SourceBaseline)
     ->Iterations(10);
 BENCHMARK(RestyleSubject)->Name("grid_restyle_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RestyleBaseline)->Name("grid_restyle_1m/baseline")->Unit(benchmark::kMicrosecond);
-BENCHMARK(InsertSubject)->Name("grid_insert_sorted_1m/subject")->Unit(benchmark::kMicrosecond);
-BENCHMARK(InsertBaseline)->Name("grid_insert_sorted_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollSubject)->Name("grid_scroll_1m/subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollBaseline)->Name("grid_scroll_1m/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BytesSubject)

@@ -11,10 +11,14 @@
 #include "tests/app/LoopbackListener.h"
 #include "toolkit/headless/HeadlessPlatform.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,6 +71,61 @@ public:
 private:
     testing::LoopbackListener listener_ { 0 };
     std::vector<int> fillers_;
+};
+
+/// A loopback service that answers the first request on its first connection with an empty
+/// list and then stalls: it takes every later request and answers none.
+class StallingService {
+public:
+    StallingService()
+        : thread_([this] { Serve(); })
+    {
+    }
+    ~StallingService()
+    {
+        stop_ = true;
+        thread_.join();
+        for (int connection : connections_) {
+            close(connection);
+        }
+    }
+    StallingService(const StallingService&) = delete;
+    StallingService& operator=(const StallingService&) = delete;
+
+    std::string BaseUrl() const { return listener_.BaseUrl(); }
+
+private:
+    void Serve()
+    {
+        bool answered = false;
+        std::string request;
+        while (!stop_) {
+            pollfd ready { listener_.Socket(), POLLIN, 0 };
+            if (poll(&ready, 1, 20) > 0) {
+                connections_.push_back(accept(listener_.Socket(), nullptr, nullptr));
+            }
+            if (answered || connections_.empty()) {
+                continue;
+            }
+            char buffer[4096];
+            const auto count = recv(connections_.front(), buffer, sizeof buffer, MSG_DONTWAIT);
+            request.append(buffer, count > 0 ? static_cast<std::size_t>(count) : 0);
+            const auto headerEnd = request.find("\r\n\r\n");
+            const auto length = request.find("Content-Length: ");
+            if (headerEnd != std::string::npos && length != std::string::npos
+                && request.size() >= headerEnd + 4 + std::stoul(request.substr(length + 16))) {
+                const std::string answer
+                    = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n)]}',\n[]\n";
+                send(connections_.front(), answer.data(), answer.size(), MSG_NOSIGNAL);
+                answered = true;
+            }
+        }
+    }
+
+    testing::LoopbackListener listener_ { 16 };
+    std::vector<int> connections_;
+    std::atomic<bool> stop_ { false };
+    std::thread thread_;
 };
 
 class ExchangeReports : public ::testing::Test {
@@ -161,6 +220,24 @@ TEST_F(ExchangeReports, Issue11_FailuresNameTheServiceAndWhatToTry)
         unconnected.Describe("search again").find("did not take the connection within 0.3 seconds"),
         std::string::npos)
         << unconnected.Describe("search again");
+}
+
+// A service that took the connection and then stalls did not answer, whether the connection
+// was made for this exchange or kept from the one before.
+TEST_F(ExchangeReports, Issue20_AStallIsNotAnswerOnAFreshOrAReusedConnection)
+{
+    DataService::SetLimits({ std::chrono::milliseconds(300), std::chrono::milliseconds(400) });
+    StallingService service;
+    ServiceAddress::Set(service.BaseUrl());
+    EXPECT_TRUE(DataService::PostNameQuery().empty()) << "the first exchange is answered";
+    for (const char* connection : { "reused", "fresh" }) {
+        SCOPED_TRACE(connection);
+        const ExchangeError stalled = FailureOf([] { DataService::PostNameQuery(); });
+        EXPECT_EQ(stalled.Failure(), ExchangeFailure::TimedOut);
+        EXPECT_NE(stalled.Describe("search again").find("did not answer within 0.4 seconds"),
+            std::string::npos)
+            << stalled.Describe("search again");
+    }
 }
 
 TEST_F(ExchangeReports, Issue11_UnreadableAnswersAreToldApartFromAnswersThatFindNothing)

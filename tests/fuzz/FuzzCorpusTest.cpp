@@ -67,6 +67,9 @@ TEST_P(FuzzCorpus, SeedsRunClean)
 // The reproducers of issue 10's findings and of what the fuzzers found since.
 TEST_P(FuzzCorpus, Issue10_ReproducersRunClean)
 {
+    if (!fs::exists(fs::path(RGK_FUZZ_DIR) / "regressions" / GetParam().Name)) {
+        GTEST_SKIP() << "no finding of this target yet";
+    }
     Replay("regressions");
 }
 

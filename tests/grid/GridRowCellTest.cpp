@@ -145,14 +145,38 @@ TEST_F(GridRowCells, TemplatesFormatsAndColumnsWithoutPaths)
     EXPECT_EQ(CellLabel(row, 3).Text(), std::nullopt);
 }
 
-TEST_F(GridRowCells, Issue9_ARecordShownTwiceIsColouredByEachRowsOwnPosition)
+TEST_F(GridRowCells, Issue20_ARecordShownTwiceTakesTheColoursOfItsFirstRow)
 {
-    auto twice = Collection({ people[0], people[1], people[0], people[0] });
-    grid->SetRecordSource(tk::Value(twice));
+    // Ann is shown three times; every Ann row takes the palette colours of the first of them,
+    // in the records' own order, after that first copy leaves, and while sorted.
+    auto ann = people[0];
+    auto bob = people[1];
+    auto cid = people[2];
+    auto source = Collection({ bob, ann, cid, ann, ann });
+    grid->SetRecordSource(tk::Value(source));
     LayOut(*grid);
-    EXPECT_EQ(Row(*grid, 2).RowBackground(), red);
-    EXPECT_EQ(Row(*grid, 3).RowBackground(), green);
-    EXPECT_EQ(grid::RecordGridAccess::IndexOfRecord(*grid, tk::Value(people[0])), 0);
+    auto colours = [&] {
+        std::vector<std::pair<tk::Color, tk::Color>> shown;
+        for (std::size_t row = 0; row < grid->InternalRecords()->Count(); ++row) {
+            shown.emplace_back(Row(*grid, row).RowBackground(), Row(*grid, row).RowTextColor());
+        }
+        return shown;
+    };
+    using Shown = std::vector<std::pair<tk::Color, tk::Color>>;
+    EXPECT_EQ(colours(),
+        (Shown { { red, ink }, { green, pale }, { red, ink }, { green, pale }, { green, pale } }));
+    EXPECT_EQ(grid::RecordGridAccess::IndexOfRecord(*grid, tk::Value(ann)), 1);
+
+    source->RemoveAt(1); // Bob, Cid, Ann, Ann
+    LayOut(*grid);
+    EXPECT_EQ(colours(), (Shown { { red, ink }, { green, pale }, { red, ink }, { red, ink } }));
+
+    grid->SortBy(1, grid::SortOrder::Ascending); // by age: Bob 25, Ann 30, Ann 30, Cid 41
+    LayOut(*grid);
+    EXPECT_EQ(Names(*grid), (std::vector<std::string> { "Bob", "Ann", "Ann", "Cid" }));
+    EXPECT_EQ(
+        colours(), (Shown { { red, ink }, { green, pale }, { green, pale }, { green, pale } }));
+    EXPECT_EQ(grid->RowOf(tk::Value(ann)), 1);
 }
 
 TEST_F(GridRowCells, ChooserPresetsGridAndRecordAndTheListGivesThePosition)

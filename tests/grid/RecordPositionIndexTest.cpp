@@ -78,3 +78,58 @@ TEST(RecordPositionIndex, HintsAndReplacedLists)
     index.Reset(nullptr);
     EXPECT_FALSE(index.Contains(tk::Value(a)));
 }
+
+TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
+{
+    // A list of distinct records in blocks of 300 positions, partly indexed, changed at
+    // random places and often near the front (so that a block outgrows its size and splits);
+    // late steps insert records that are there already, which the index follows too.
+    std::vector<std::shared_ptr<Item>> pool;
+    for (int i = 0; i < 8000; ++i) {
+        pool.push_back(std::make_shared<Item>(Item { i }));
+    }
+    std::mt19937 random(11);
+    auto list = std::make_shared<tk::List>();
+    for (int i = 0; i < 2000; ++i) {
+        list->Add(tk::Value(pool[static_cast<std::size_t>(i)]));
+    }
+    std::size_t next = 2000;
+    grid::RecordPositionIndex index(300);
+    index.Reset(list);
+    ASSERT_EQ(index.IndexOf(list->Items()[700]), 700) << "indexes the first 701 positions";
+    for (int step = 0; step < 2300; ++step) {
+        // The first steps all insert near the front.
+        bool front = step < 800;
+        std::size_t at = front ? random() % 40 : random() % list->Count();
+        std::vector<tk::Value> removed;
+        std::size_t added = 0;
+        switch (front ? 0 : random() % 3) {
+        case 0: {
+            // Late steps often copy a record from nearby, mostly into the same block.
+            bool repeat = step > 1600 && random() % 3 == 0;
+            list->Insert(at,
+                repeat
+                    ? list->Items()[std::min<std::size_t>(at + random() % 100, list->Count() - 1)]
+                    : tk::Value(pool[next++]));
+            added = 1;
+            break;
+        }
+        case 1:
+            removed.push_back(list->Items()[at]);
+            list->RemoveAt(at);
+            break;
+        default:
+            removed.push_back(list->Items()[at]);
+            list->Set(at, tk::Value(pool[next++]));
+            added = 1;
+        }
+        index.Changed(at, removed, added);
+        for (int probe = 0; probe < 3; ++probe) {
+            const tk::Value& item = list->Items()[random() % list->Count()];
+            ASSERT_EQ(index.IndexOf(item), Scan(*list, item)) << "step " << step;
+        }
+        ASSERT_EQ(index.IndexOf(removed.empty() ? tk::Value() : removed[0]),
+            removed.empty() ? -1 : Scan(*list, removed[0]))
+            << "step " << step;
+    }
+}

@@ -110,7 +110,7 @@ TEST(RowOrder, RandomEditsMatchAVectorAndSearchesFindTheSameRows)
     }
 }
 
-TEST(RowOrder, EraseIfAndTransformKeepTheOrder)
+TEST(RowOrder, EraseIfAndShiftKeepTheOrder)
 {
     grid::RowOrder order(blockSize);
     auto model = Iota(40);
@@ -122,10 +122,19 @@ TEST(RowOrder, EraseIfAndTransformKeepTheOrder)
     std::erase_if(model, drop);
     ExpectSame(order, model, "after EraseIf");
     EXPECT_LE(order.HeapBytes(), 400U);
-    auto shift = [](std::uint32_t p) { return p >= 20 ? p - 1 : p; };
-    order.Transform(shift);
-    std::transform(model.begin(), model.end(), model.begin(), shift);
-    ExpectSame(order, model, "after Transform");
+    order.Shift(20, -1);
+    std::transform(model.begin(), model.end(), model.begin(),
+        [](std::uint32_t p) { return p >= 20 ? p - 1 : p; });
+    ExpectSame(order, model, "after a shift down");
+    // A block longer than the shift's runs of 16, with a remainder.
+    grid::RowOrder wide;
+    auto shuffled = Iota(100);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
+    wide.Assign(shuffled);
+    wide.Shift(37, 3);
+    std::transform(shuffled.begin(), shuffled.end(), shuffled.begin(),
+        [](std::uint32_t p) { return p >= 37 ? p + 3 : p; });
+    ExpectSame(wide, shuffled, "after a shift up");
     order.EraseIf([](std::uint32_t) { return true; });
     EXPECT_TRUE(order.Empty());
     order.Insert(0, 7);

@@ -1,6 +1,7 @@
 // Requests are answered promptly whatever other connections do: beside slow senders and idle
 // keep-alive connections, and under many busy keep-alive connections.
 #include "tests/service/DatabaseProbe.h"
+#include "tests/service/RawConnection.h"
 #include "tests/service/RunningService.h"
 
 #include <algorithm>
@@ -32,69 +33,6 @@ constexpr int BusyConnections = 64;
 constexpr int Requests = 20'000;
 constexpr auto TimeBudget = std::chrono::seconds(90);
 
-/// A loopback connection the test writes to by hand, byte by byte if it likes.
-class RawConnection {
-public:
-    explicit RawConnection(int port)
-        : socket_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = socket_ >= 0
-            && connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~RawConnection()
-    {
-        if (socket_ >= 0) {
-            close(socket_);
-        }
-    }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool Connected() const { return connected_; }
-    void Send(std::string_view bytes)
-    {
-        ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    }
-    /// What arrives within `timeout`, until the service closes the connection.
-    std::string Receive(milliseconds timeout)
-    {
-        std::string received;
-        const auto deadline = Clock::now() + timeout;
-        while (Clock::now() < deadline) {
-            pollfd ready { socket_, POLLIN, 0 };
-            if (poll(&ready, 1, 50) <= 0) {
-                continue;
-            }
-            char buffer[512];
-            const auto count = ::recv(socket_, buffer, sizeof buffer, 0);
-            if (count <= 0) {
-                break;
-            }
-            received.append(buffer, static_cast<std::size_t>(count));
-        }
-        return received;
-    }
-
-private:
-    int socket_;
-    bool connected_ = false;
-};
-
-/// Each connection takes a descriptor on both ends in this process.
-void AllowDescriptors(rlim_t wanted)
-{
-    rlimit limit {};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < wanted) {
-        limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 /// A connect only counts once the service accepted it: paced so that a short listen backlog
 /// does not leave connections waiting in the kernel, where they would cost the service nothing.
 void PaceConnects()
@@ -111,7 +49,7 @@ std::string Search(httplib::Client& client, const std::string& manifest)
 
 TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnections)
 {
-    AllowDescriptors(4096);
+    testing::AllowDescriptors(4096);
     testing::RunningService running;
     running.Start();
     const int port = running.Service().Port();
@@ -119,9 +57,9 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
     const std::string expected = Search(reference, "GLA101");
     ASSERT_NE(expected.find("GLA101"), std::string::npos);
 
-    std::vector<std::unique_ptr<RawConnection>> idle;
+    std::vector<std::unique_ptr<testing::RawConnection>> idle;
     for (int i = 0; i < IdleConnections; ++i) {
-        idle.push_back(std::make_unique<RawConnection>(port));
+        idle.push_back(std::make_unique<testing::RawConnection>(port));
         ASSERT_TRUE(idle.back()->Connected());
         PaceConnects();
     }
@@ -129,9 +67,9 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
     const std::string request = "POST /api/parcels/search HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Content-Type: application/json\r\nContent-Length: 18\r\n\r\n"
                                 R"({"query":"MAN104"})";
-    std::vector<std::unique_ptr<RawConnection>> slow;
+    std::vector<std::unique_ptr<testing::RawConnection>> slow;
     for (int i = 0; i < SlowClients; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port));
+        slow.push_back(std::make_unique<testing::RawConnection>(port));
         ASSERT_TRUE(slow.back()->Connected());
         PaceConnects();
     }
@@ -178,7 +116,7 @@ TEST(ServiceLatency, Issue10_SearchesAnswerWithinASecondBesideSlowAndIdleConnect
 
 TEST(ServiceLatency, Issue10_TwentyThousandRequestsOverSixtyFourConnections)
 {
-    AllowDescriptors(4096);
+    testing::AllowDescriptors(4096);
     testing::RunningService running;
     running.Start();
     const int port = running.Service().Port();

@@ -21,9 +21,10 @@ namespace demo::testing {
 
 class ServiceProcess {
 public:
-    /// Starts `executable` on a free port over `database`, with `options` added.
+    /// Starts `executable` on a free port over `database`, with `options` added; through
+    /// `launcher` (a program and its arguments, e.g. prlimit) when one is given.
     ServiceProcess(const std::string& executable, const std::filesystem::path& database,
-        std::vector<std::string> options = {})
+        std::vector<std::string> options = {}, std::vector<std::string> launcher = {})
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
@@ -34,15 +35,19 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         const std::string db = database.string();
-        std::vector<char*> argv { const_cast<char*>(executable.c_str()),
-            const_cast<char*>("--port"), const_cast<char*>("0"), const_cast<char*>("--db"),
-            const_cast<char*>(db.c_str()) };
+        std::vector<char*> argv;
+        argv.reserve(launcher.size() + options.size() + 6);
+        for (auto& part : launcher) {
+            argv.push_back(part.data());
+        }
+        argv.insert(argv.end(),
+            { const_cast<char*>(executable.c_str()), const_cast<char*>("--port"),
+                const_cast<char*>("0"), const_cast<char*>("--db"), const_cast<char*>(db.c_str()) });
         for (auto& option : options) {
             argv.push_back(option.data());
         }
         argv.push_back(nullptr);
-        const int spawned
-            = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
         output_ = pipeEnds[0];

@@ -187,8 +187,8 @@ TEST(ValueConversion, DateTimeParsesIsoForms)
     EXPECT_FALSE(tk::DateTime::Parse("yesterday"));
 }
 
-// Dates are formatted over the whole range they can be read in, years 0000 to 9999 (and the
-// day either side that a zone offset reaches), with the calendar fields fmt's names need.
+// Dates are formatted over the whole range they can be read in, years 0000 to 9999, with the
+// calendar fields fmt's names need.
 TEST(ValueConversion, Issue10_DatesFormatOverTheWholeReadableRange)
 {
     struct Case {
@@ -200,7 +200,8 @@ TEST(ValueConversion, Issue10_DatesFormatOverTheWholeReadableRange)
         { "1600-02-29T23:59:59Z", "1600-02-29 23:59:59" },
         { "0000-01-01", "0000-01-01 00:00:00" },
         { "9999-12-31T23:59:59Z", "9999-12-31 23:59:59" },
-        { "9999-12-31T23:59:59-01:00", "10000-01-01 00:59:59" },
+        { "9999-12-31T22:59:59-01:00", "9999-12-31 23:59:59" },
+        { "0000-01-01T01:00:00+01:00", "0000-01-01 00:00:00" },
         { "1969-12-31T23:59:59.500Z", "1969-12-31 23:59:59" },
     };
     for (const Case& c : cases) {
@@ -212,6 +213,16 @@ TEST(ValueConversion, Issue10_DatesFormatOverTheWholeReadableRange)
     EXPECT_EQ(tk::DateTime::Parse("2620-07-04T18:05:00Z")->Format("{:%a %d %b %Y %H:%M, day %j}"),
         "Tue 04 Jul 2620 18:05, day 186");
     EXPECT_EQ(tk::DateTime::Parse("1024-01-01")->Format("{:%A}"), "Thursday");
+}
+
+// The range holds for the time a text names, after its offset: what is read can be written.
+TEST(ValueConversion, Issue20_AnOffsetOrLeapSecondCannotCarryADateOutOfRange)
+{
+    for (const char* text : { "9999-12-31T23:59:59-00:01", "9999-12-31T23:30:00-01:00",
+             "9999-12-31T23:59:60Z", "0000-01-01T00:00:00+00:01", "0000-01-01T00:59:00+01:00" }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(tk::DateTime::Parse(text));
+    }
 }
 
 // A number takes one sign: two signs are a format error, never a value or an overflow.

@@ -50,19 +50,8 @@ std::int32_t IndexIn(const Value& source, const Value& item)
     if (item.IsEmpty()) {
         return -1;
     }
-    if (auto list = std::dynamic_pointer_cast<List>(source.AsObject())) {
-        return list->IndexOf(item);
-    }
     const Enumerable* items = Enumerable::From(source);
-    if (items == nullptr) {
-        return -1;
-    }
-    for (std::size_t i = 0, count = items->Count(); i < count; ++i) {
-        if (items->ItemAt(i) == item) {
-            return static_cast<std::int32_t>(i);
-        }
-    }
-    return -1;
+    return items == nullptr ? -1 : items->IndexOfItem(item);
 }
 
 } // namespace
@@ -255,9 +244,10 @@ bool ListView::ShiftRealisedRows(const NotifyCollectionChangedEventArgs& change)
     }
     // A source that reported wrong positions must not leave a row showing another item.
     std::size_t count = ItemCount();
+    Value scratch;
     for (auto& row : realised_) {
         if (row.Index != stale
-            && (row.Index >= count || !source_->ItemAt(row.Index).SameObject(row.Item))) {
+            && (row.Index >= count || !source_->ItemRef(row.Index, scratch).SameObject(row.Item))) {
             row.Index = stale;
         }
     }
@@ -279,10 +269,11 @@ void ListView::RefreshRows()
             row.Index = stale;
             continue;
         }
-        Value item = source_->ItemAt(row.Index);
-        if (item.SameObject(row.Item)) {
+        Value scratch;
+        if (source_->ItemRef(row.Index, scratch).SameObject(row.Item)) {
             continue;
         }
+        Value item = source_->ItemAt(row.Index);
         auto itemTemplate = TemplateFor(item);
         if (itemTemplate != row.Template) {
             row.Index = stale;
