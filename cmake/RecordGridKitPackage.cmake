@@ -1,6 +1,6 @@
 # Install rules of the libraries: headers under include/RecordGridKit, the toolkit's layer
-# libraries with their umbrella `toolkit`, grid and (when built) toolkit_qt exported as
-# RecordGridKit::<name>, a package config with its version file, and the resource embedding
+# libraries with their umbrella `toolkit`, grid and (when built) toolkit_qt and grid_sql exported
+# as RecordGridKit::<name>, a package config with its version file, and the resource embedding
 # function for consumers' own resources. Installed, every layer shares the one include root.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -14,6 +14,12 @@ set(RGK_PACKAGE_QT FALSE)
 if(TARGET toolkit_qt)
   list(APPEND rgk_libraries toolkit_qt)
   set(RGK_PACKAGE_QT TRUE)
+endif()
+# The SQLite paged source, when SQLiteCpp was found.
+set(RGK_PACKAGE_SQL FALSE)
+if(TARGET grid_sql)
+  list(APPEND rgk_libraries grid_sql)
+  set(RGK_PACKAGE_SQL TRUE)
 endif()
 
 # Within a build that adds this project as a subdirectory the same names work as after
@@ -57,6 +63,12 @@ file(GLOB rgk_qt_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/toolkit/qt/*.h)
 list(REMOVE_ITEM rgk_qt_headers ${rgk_public_qt_headers})
 list(APPEND rgk_internal_headers ${rgk_qt_headers})
+if(RGK_PACKAGE_SQL)
+  # The PostgreSQL source is not part of the package.
+  install(FILES ${PROJECT_SOURCE_DIR}/grid/sql/RecordMapping.h
+    ${PROJECT_SOURCE_DIR}/grid/sql/SqlRecordSource.h ${PROJECT_SOURCE_DIR}/grid/sql/SqliteRecordSource.h
+    DESTINATION ${rgk_include_root}/grid/sql)
+endif()
 if(RGK_PACKAGE_QT)
   list(TRANSFORM rgk_public_qt_headers PREPEND ${PROJECT_SOURCE_DIR}/)
   install(FILES ${rgk_public_qt_headers} DESTINATION ${rgk_include_root}/toolkit/qt)

@@ -263,6 +263,9 @@ tk::Value RecordGrid::CoerceSelectedRecord(const tk::Value& record)
     if (!SelectionEnabled() && !record.IsEmpty()) {
         throw tk::ArgumentError("SelectedRecord can only be set while SelectionEnabled is true.");
     }
+    if (paged_) {
+        return paged_->KeyOf(record) ? record : tk::Value();
+    }
     if (!rows_->Records()) {
         return {};
     }
@@ -271,6 +274,9 @@ tk::Value RecordGrid::CoerceSelectedRecord(const tk::Value& record)
 
 void RecordGrid::OnSelectedRecordChanged(const tk::Value& record)
 {
+    if (paged_) {
+        paged_->SetSelected(record, paged_->KeyOf(record));
+    }
     if (!recordList_->SelectedItem().SameObject(record)) {
         recordList_->SetSelectedItem(record);
     }
@@ -340,8 +346,9 @@ void RecordGrid::PrepareOrder(std::span<const SortKey> keys, const tk::Value& st
     if (plan.Result == SortPlan::Verdict::Refuse) {
         throw tk::InvalidOperationError(plan.Refusal);
     }
-    // Order now, so that keys which do not compare refuse the value before it is stored.
-    if (plan.Result == SortPlan::Verdict::Order) {
+    // Order now, so that keys which do not compare refuse the value before it is stored; the
+    // engine orders the rows of a paged source when the value is stored.
+    if (plan.Result == SortPlan::Verdict::Order && !paged_) {
         pendingOrder_ = OrderBy(plan, rows_->Order().ToVector());
         pendingValue_ = stored.AsObject();
     }
@@ -551,6 +558,7 @@ RecordGrid::RecordGrid(tk::ListViewCachingStrategy listCachingStrategy)
 
 RecordGrid::~RecordGrid()
 {
+    ShowPaged(nullptr);
     // The source collection may outlive the grid: stop following it.
     if (auto source = RecordSource().AsObject()) {
         if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
@@ -829,7 +837,7 @@ RecordGrid::SortPlan RecordGrid::PlanSort(std::span<const SortKey> keys) const
     // not sortable; then refused: sorting disabled, a key on a column without a value path.
     SortPlan plan;
     auto columns = Columns();
-    if (!rows_->Records() || !columns || keys.empty()) {
+    if ((!rows_->Records() && !paged_) || !columns || keys.empty()) {
         return plan;
     }
     for (const auto& key : keys) {
@@ -876,6 +884,10 @@ std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(
     }
     if (plan.Result == SortPlan::Verdict::Refuse) {
         throw tk::InvalidOperationError(plan.Refusal);
+    }
+    if (paged_) {
+        // The engine orders the rows.
+        return std::vector<std::uint32_t>();
     }
     try {
         return OrderBy(plan, previous);
@@ -952,6 +964,14 @@ void RecordGrid::ShowOrder(
         sortOrders_[position] = sortOrder;
     }
 
+    if (paged_) {
+        std::vector<PagedSortKey> pagedKeys;
+        for (auto& key : PlanSort(keys).Keys) {
+            pagedKeys.push_back({ std::move(key.Path), key.Descending });
+        }
+        paged_->SetSort(std::move(pagedKeys));
+        return;
+    }
     rows_->SetOrder(order);
     sortedBy_ = PlanSort(keys).Keys;
     tiesBySource_ = tiesBySource;
@@ -988,7 +1008,11 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
                 });
         }
     }
-    if (!newValue.IsEmpty()) {
+    auto paged = std::dynamic_pointer_cast<PagedRecordSource>(newValue.AsObject());
+    if (paged || paged_) {
+        ShowPaged(paged);
+    }
+    if (!newValue.IsEmpty() && !paged) {
         const tk::Enumerable* records = tk::Enumerable::From(newValue);
         if (records == nullptr) {
             newValue.ThrowCast(tk::List::StaticType());
@@ -998,7 +1022,8 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
     }
     ClearSelectionIfGone();
     if (!EmptyView().IsEmpty()) {
-        if (!RecordSource().IsEmpty() && rows_->Count() > 0) {
+        // A paged source is not counted yet: its rows are taken to be there.
+        if (!RecordSource().IsEmpty() && (paged_ || rows_->Count() > 0)) {
             if (emptyViewHost_->IsVisible()) {
                 emptyViewHost_->SetIsVisible(false);
             }
@@ -1245,12 +1270,82 @@ void RecordGrid::OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& 
     } else {
         recordList_->SetSelectedItem({});
     }
-    RecordSelected.Raise(*this, e);
+    // A fetched copy of the selected record is the same selection, not a new one.
+    if (!keepingSelection_) {
+        RecordSelected.Raise(*this, e);
+    }
 }
 
 void RecordGrid::OnListRefreshRequested(const tk::EventArgs& e)
 {
+    if (paged_) {
+        paged_->Refresh();
+    }
     RefreshRequested.Raise(*this, e);
+}
+
+void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
+{
+    if (paged_) {
+        recordList_->RealisedRowsChanged.Remove(std::exchange(realisedToken_, 0));
+        // The rows may outlive the grid in someone's hands: they call it no more.
+        paged_->RowsChanged = nullptr;
+        paged_->SelectedRecordFetched = nullptr;
+        paged_->Failed = nullptr;
+        paged_->Refreshed = nullptr;
+        if (recordList_->ItemsSource().SameObject(tk::Value(paged_))) {
+            recordList_->SetItemsSource({});
+        }
+        paged_.reset();
+    }
+    if (!source) {
+        return;
+    }
+    rows_->SetRecords(nullptr);
+    sortedBy_.reset();
+    LetGo(std::move(internalRecords_));
+    if (!SelectedRecord().IsEmpty()) {
+        SetSelectedRecord({});
+    }
+    paged_ = std::make_shared<PagedRows>(source, static_cast<std::size_t>(PageBlockSize()),
+        static_cast<std::size_t>(MaxCachedRows()));
+    paged_->RowsChanged = [this] { recordList_->RefreshRows(); };
+    paged_->SelectedRecordFetched = [this](const tk::Value& record) {
+        keepingSelection_ = true;
+        try {
+            SetSelectedRecord(record);
+        } catch (...) {
+            keepingSelection_ = false;
+            throw;
+        }
+        keepingSelection_ = false;
+    };
+    paged_->Failed = [this](const std::string& message) {
+        SourceFailed.Raise(*this, PagedSourceFailedEventArgs { message });
+    };
+    paged_->Refreshed = [this] {
+        recordList_->EndRefresh();
+        SetIsRefreshing(false);
+    };
+    ApplyPagedSort();
+    realisedToken_
+        = recordList_->RealisedRowsChanged.Add([this](tk::Object&, const tk::EventArgs&) {
+              const auto& rows = recordList_->RealisedRows();
+              if (paged_ && !rows.empty()) {
+                  paged_->ShowRange(rows.front().Index, rows.back().Index);
+              }
+          });
+    recordList_->SetItemsSource(tk::Value(paged_));
+    paged_->Open();
+}
+
+void RecordGrid::ApplyPagedSort()
+{
+    // ShowOrder hands the order SortState names to the paged rows and shows it on the
+    // indicators; without one the engine's own order stands.
+    if (!SortingEnabled() || !SortState() || !ApplySort(CurrentKeys(), true)) {
+        paged_->SetSort({});
+    }
 }
 
 } // namespace grid

@@ -16,6 +16,7 @@
 #include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
+#include "grid/PagedRows.h"
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
@@ -97,6 +98,7 @@ private:
     void OnDescendingIconStyleChanged(const std::shared_ptr<tk::Style>& style);
     void OnEmptyViewChanged(
         const std::shared_ptr<tk::View>& oldView, const std::shared_ptr<tk::View>& newView);
+    static bool IsPositive(const std::int32_t& rows) { return rows > 0; }
 
 public:
     // [SECTION] Settings
@@ -121,7 +123,8 @@ public:
     {
         SetRowBackgroundColors(std::make_shared<RowColorPalette>(colors));
     }
-    /// Any collection (tk::Enumerable); one that reports changes is followed.
+    /// Any collection (tk::Enumerable); one that reports changes is followed. A
+    /// PagedRecordSource is read a block at a time near the viewport, ordered by its engine.
     TK_PROPERTY(tk::Value, RecordSource, tk::OnChanged<&RecordGrid::OnRecordSourceChanged>);
     /// Shows `records`, records of the caller's own type described with Boost.Describe: they
     /// move into one list the grid reads as it is (no copy per record or per sort), set as
@@ -227,6 +230,14 @@ public:
         std::shared_ptr<tk::View>, EmptyView, tk::OnChanged<&RecordGrid::OnEmptyViewChanged>);
     tk::Value EmptyView() const { return GetValue(EmptyViewProperty); }
     void SetEmptyView(const tk::Value& view) { SetValue(EmptyViewProperty, view); }
+    /// Rows fetched at a time from a PagedRecordSource (at least 1); read when the source is set.
+    TK_PROPERTY(std::int32_t, PageBlockSize, static_cast<std::int32_t>(PagedRows::DefaultBlockSize),
+        tk::Validate<&RecordGrid::IsPositive>);
+    /// The most rows of a PagedRecordSource kept in memory (the rows in view always are); read
+    /// when the source is set.
+    TK_PROPERTY(std::int32_t, MaxCachedRows,
+        static_cast<std::int32_t>(PagedRows::DefaultMaxCachedRows),
+        tk::Validate<&RecordGrid::IsPositive>);
 
     // [SECTION] Plain properties
     /// Text colour of the header labels, read when a header label gets its style: as the header
@@ -250,6 +261,9 @@ public:
     tk::Event<tk::EventArgs> RefreshRequested;
     /// Raised with the list's selection arguments after SelectedRecord follows the list.
     tk::Event<tk::SelectedItemChangedEventArgs> RecordSelected;
+    /// Raised once when a PagedRecordSource fails; the rows shown stay, and the next refresh
+    /// (pull to refresh) fetches again.
+    tk::Event<PagedSourceFailedEventArgs> SourceFailed;
 
     // [SECTION] Operations
     /// Clears and refills the header strip from Columns. Throws tk::ArgumentError when a
@@ -304,6 +318,11 @@ private:
     /// Heap bytes the grid holds per its records (the order and the position index), not
     /// counting the records.
     std::size_t RecordHeapBytes() const;
+
+    /// Shows the rows of `source` (null: stops reading the current one).
+    void ShowPaged(const std::shared_ptr<PagedRecordSource>& source);
+    /// Gives the paged rows the order SortState names (none when it names no sortable column).
+    void ApplyPagedSort();
 
     void BuildLayout();
     void CreateRecordList(std::int32_t listCachingStrategy);
@@ -398,6 +417,11 @@ private:
     /// Set while SortState and SortKeys are stored for an order already shown, so their change
     /// steps do not sort again.
     bool storingSortState_ = false;
+    /// The rows of a PagedRecordSource, and the subscription to the list's realised rows.
+    std::shared_ptr<PagedRows> paged_;
+    tk::EventToken realisedToken_ = 0;
+    /// Set while a re-fetched copy of the selected record takes its place.
+    bool keepingSelection_ = false;
 };
 
 } // namespace grid

@@ -1,0 +1,67 @@
+// PagedRecordSource: records that live in a database engine and are read a block of rows at a
+// time, ordered and filtered by the engine. A RecordGrid given one as its RecordSource keeps
+// only the blocks near its viewport and fetches them on a worker thread (see PagedRows).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/Errors.h"
+#include "toolkit/Object.h"
+#include "toolkit/Value.h"
+
+namespace grid {
+
+/// One key of the order rows are asked in: a record member by its described name.
+struct PagedSortKey {
+    std::string Member;
+    bool Descending = false;
+
+    bool operator==(const PagedSortKey&) const = default;
+};
+
+/// Which rows, in which order: the sort keys (the engine's row key breaks ties, so the order
+/// is total) and a quick filter: text that one of the record's text members must contain
+/// (empty: every row).
+struct PagedQuery {
+    std::vector<PagedSortKey> Sort;
+    std::string Filter;
+
+    bool operator==(const PagedQuery&) const = default;
+};
+
+/// One row as fetched: the engine's stable key for it and the record.
+struct PagedRow {
+    std::int64_t Key = 0;
+    tk::Value Record;
+};
+
+/// The engine failed: no such table or column, a column of another type than its member, a
+/// locked, corrupt or vanished file, a refused or dropped connection.
+class PagedSourceError : public tk::Error {
+public:
+    using tk::Error::Error;
+};
+
+/// What RecordGrid::SourceFailed carries: the engine's message.
+struct PagedSourceFailedEventArgs {
+    std::string Message;
+};
+
+class PagedRecordSource : public tk::Object {
+    TK_OBJECT(PagedRecordSource, tk::Object)
+public:
+    /// The number of rows `query` matches. Called off the UI thread; throws PagedSourceError.
+    virtual std::size_t CountRows(const PagedQuery& query) = 0;
+    /// Rows `first` to `first + count` (exclusive) in the order of `query`; fewer past the
+    /// end. Called off the UI thread; throws PagedSourceError.
+    virtual std::vector<PagedRow> FetchRows(
+        const PagedQuery& query, std::size_t first, std::size_t count)
+        = 0;
+    /// Others may have changed the rows: forget counts and positions learnt so far.
+    virtual void Forget() { }
+};
+
+} // namespace grid

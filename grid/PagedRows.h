@@ -1,0 +1,140 @@
+// PagedRows: the rows a grid shows from a PagedRecordSource: a row count and the blocks of rows
+// near the viewport, fetched on a worker thread of its own and handed back on the UI thread
+// through the platform's dispatcher, so the UI thread never waits for the engine. Rows not
+// fetched yet read as empty values (placeholders); blocks that scroll away before they are
+// fetched are cancelled, and blocks far from the viewport are dropped, so memory stays bounded
+// whatever the row count. Everything but the worker runs on the UI thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "grid/PagedRecordSource.h"
+#include "toolkit/Enumerable.h"
+#include "toolkit/Object.h"
+
+namespace grid {
+
+class PagedRows : public tk::Object, public tk::Enumerable {
+    TK_OBJECT(PagedRows, tk::Object)
+public:
+    static constexpr std::size_t DefaultBlockSize = 256;
+    static constexpr std::size_t DefaultMaxCachedRows = 4096;
+
+    /// Reads `source` `blockSize` rows at a time and keeps at most `maxCachedRows` rows (or the
+    /// blocks in view, when they are more). Nothing is fetched before Open.
+    PagedRows(std::shared_ptr<PagedRecordSource> source, std::size_t blockSize,
+        std::size_t maxCachedRows);
+    ~PagedRows() override;
+    PagedRows(const PagedRows&) = delete;
+    PagedRows& operator=(const PagedRows&) = delete;
+
+    /// Starts the worker: the first block, and once it is here the count.
+    void Open();
+
+    // [SECTION] Rows
+    /// The rows known so far: the count once counted, before that the rows of the first block.
+    std::size_t Count() const override { return count_; }
+    /// The record at `row`, or an empty value while its block is not fetched.
+    tk::Value ItemAt(std::size_t row) const override;
+    /// The engine's key of `record` when a fetched row holds that very object.
+    std::optional<std::int64_t> KeyOf(const tk::Value& record) const;
+    const std::shared_ptr<PagedRecordSource>& Source() const { return source_; }
+    std::size_t BlockSize() const { return blockSize_; }
+
+    // [SECTION] Viewport, order, refresh
+    /// Rows `first` to `last` (inclusive) are in view: their blocks are fetched, queued blocks
+    /// outside them are cancelled and far blocks dropped.
+    void ShowRange(std::size_t first, std::size_t last);
+    const PagedQuery& Query() const { return query_; }
+    /// A new order: the rows in view are fetched again (shown as they were until they come).
+    void SetSort(std::vector<PagedSortKey> sort);
+    /// A new filter: counts again and fetches the rows in view again.
+    void SetFilter(std::string filter);
+    /// Others may have changed the rows: counts again and fetches the rows in view again, and
+    /// lets the next failure be reported.
+    void Refresh();
+
+    // [SECTION] Selection
+    /// The selected record and its key: a row fetched later with this key is the selected
+    /// record again (SelectedRecordFetched).
+    void SetSelected(const tk::Value& record, std::optional<std::int64_t> key)
+    {
+        announcedSelection_ = record;
+        selectedKey_ = key;
+    }
+
+    // [SECTION] Notifications (UI thread)
+    /// Rows or the count changed: the list rebinds what it shows.
+    std::function<void()> RowsChanged;
+    /// A fetched row has the selected key but is another object than the one last announced.
+    std::function<void(const tk::Value&)> SelectedRecordFetched;
+    /// The engine failed; raised once until the next Refresh. The rows shown stay.
+    std::function<void(const std::string&)> Failed;
+    /// The refresh asked for by Refresh ended: the rows are counted, or it failed.
+    std::function<void()> Refreshed;
+
+    // [SECTION] State (tests, benchmarks)
+    std::size_t CachedRowCount() const;
+    /// True while the worker has something queued or under way for the current order.
+    bool IsBusy() const { return !pending_.empty() || counting_; }
+    bool HasFailed() const { return failed_; }
+
+private:
+    struct Work;
+    struct Job;
+    struct Result;
+    struct Block {
+        std::vector<PagedRow> Rows;
+        /// False for a block fetched under an earlier order or before a refresh: shown until
+        /// its replacement comes.
+        bool Fresh = true;
+    };
+
+    static void Run(const std::shared_ptr<Work>& work,
+        const std::shared_ptr<PagedRecordSource>& source, const std::weak_ptr<tk::Object>& owner);
+    void Arrived(Result result);
+    void Enqueue(Job job);
+    /// Starts a new epoch: blocks queued or under way are dropped (and the count, when
+    /// `recount`), the blocks fetched turn stale.
+    void Restart(bool recount);
+    /// Queues the blocks in view that are missing and cancels queued ones out of view.
+    void Request();
+    void Evict();
+    std::pair<std::size_t, std::size_t> WantedBlocks() const;
+    void Notify() const;
+
+    std::shared_ptr<PagedRecordSource> source_;
+    std::size_t blockSize_;
+    std::size_t maxCachedRows_;
+    std::shared_ptr<Work> work_;
+    std::thread worker_;
+
+    std::map<std::size_t, Block> blocks_;
+    /// Blocks queued or under way in the current epoch.
+    std::set<std::size_t> pending_;
+    /// Generations of the order (for blocks) and of the filter and data (for counts).
+    std::uint64_t epoch_ = 0;
+    std::uint64_t countEpoch_ = 0;
+    std::size_t count_ = 0;
+    bool counted_ = false;
+    bool counting_ = false;
+    bool refreshing_ = false;
+    bool failed_ = false;
+    std::size_t shownFirst_ = 0;
+    std::size_t shownLast_ = 0;
+    bool hasShown_ = false;
+    PagedQuery query_;
+    std::optional<std::int64_t> selectedKey_;
+    tk::Value announcedSelection_;
+};
+
+} // namespace grid

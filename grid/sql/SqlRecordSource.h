@@ -1,0 +1,105 @@
+// SqlRecordSource: the engine-neutral part of a paged source on an SQL table or view: the
+// record mapping, the check of the table against it, and keyset ("seek") paging: a block is
+// read from the nearest row whose keys are known (a block fetched before, the first row or the
+// last), ordered by the sort keys and then the row key, so a block deep in a long table costs
+// what the first one does instead of counting past every row before it. Every value, the
+// filter text included, is bound as a parameter; identifiers come from the record's
+// description and the table name given in code, always quoted. An engine supplies the queries.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grid/PagedRecordSource.h"
+#include "grid/sql/RecordMapping.h"
+
+namespace grid {
+
+class SqlRecordSource : public PagedRecordSource {
+    TK_OBJECT(SqlRecordSource, PagedRecordSource)
+public:
+    std::size_t CountRows(const PagedQuery& query) override;
+    std::vector<PagedRow> FetchRows(
+        const PagedQuery& query, std::size_t first, std::size_t count) override;
+    void Forget() override;
+
+    const RecordMapping& Mapping() const { return mapping_; }
+    const std::string& Table() const { return table_; }
+
+    /// Statements run so far and, of the fetches, how many rows they skipped with OFFSET (a
+    /// jump far from any known row), for tests and benchmarks.
+    std::size_t StatementCount() const { return statements_; }
+    std::size_t SkippedRows() const { return skipped_; }
+
+protected:
+    /// How the engine's SQL differs.
+    struct Dialect {
+        /// "$1, $2, ..." instead of "?".
+        bool NumberedParameters = false;
+        /// ORDER BY needs NULLS FIRST / NULLS LAST to sort null as the smallest value.
+        bool ExplicitNulls = false;
+        /// The case-insensitive LIKE.
+        std::string Like = "LIKE";
+    };
+    /// Reads `table` as records of `mapping`. `keyMember`: an integer member that is unique
+    /// per row and never null; without one, `rowKey` (SQLite's rowid) is the key.
+    SqlRecordSource(RecordMapping mapping, std::string table, std::optional<std::string> keyMember,
+        std::string rowKey, Dialect dialect);
+
+    using RowHandler = std::function<void(std::vector<SqlValue>& row)>;
+    /// Runs `sql` with `parameters` and calls `row` with each row's values. Throws
+    /// PagedSourceError.
+    virtual void RunQuery(
+        const std::string& sql, const std::vector<SqlValue>& parameters, const RowHandler& row)
+        = 0;
+    /// The columns of the table or view and the kind each declares (nothing when the engine
+    /// cannot tell); empty when there is no such table or view. Throws PagedSourceError.
+    virtual std::map<std::string, std::optional<ColumnKind>> DescribeTable() = 0;
+    /// Lets go of the connection: the next query opens it again.
+    virtual void Disconnect() { }
+
+    /// `name` as a quoted identifier.
+    static std::string Quote(const std::string& name);
+
+private:
+    /// The sort key values and row key of one row, where a block can start from.
+    using Anchor = std::vector<SqlValue>;
+
+    void CheckTable();
+    std::size_t CountLocked(const PagedQuery& query);
+    /// The sort columns' positions in the mapping; throws for a member the record lacks.
+    std::vector<std::size_t> SortColumns(const PagedQuery& query) const;
+    std::string FilterSql(const PagedQuery& query, std::vector<SqlValue>& parameters) const;
+    std::string Parameter(std::vector<SqlValue>& parameters, SqlValue value) const;
+    /// Rows after `anchor` (or from the first) in the query's order, or in the reverse order
+    /// when `backwards`.
+    std::vector<std::vector<SqlValue>> Read(const PagedQuery& query,
+        const std::vector<std::size_t>& sortColumns, const Anchor* anchor, bool backwards,
+        std::size_t offset, std::size_t limit);
+    void Remember(std::size_t row, const std::vector<SqlValue>& values,
+        const std::vector<std::size_t>& sortColumns);
+
+    RecordMapping mapping_;
+    std::string table_;
+    std::string keyColumn_;
+    std::size_t keyIndex_;
+    bool keyIsMember_;
+    Dialect dialect_;
+    std::string selectList_;
+
+    std::mutex mutex_;
+    bool checked_ = false;
+    /// Counts by filter text, and the anchors learnt under `anchorQuery_`, by row.
+    std::map<std::string, std::size_t> counts_;
+    PagedQuery anchorQuery_;
+    std::map<std::size_t, Anchor> anchors_;
+    std::size_t statements_ = 0;
+    std::size_t skipped_ = 0;
+};
+
+} // namespace grid

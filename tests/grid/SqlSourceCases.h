@@ -1,0 +1,135 @@
+// What the tests of the SQL paged sources share: the record, the rows as the test knows them,
+// the same rows ordered and filtered in memory, and the table of paging cases every engine
+// must answer as the in-memory order does.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/describe/class.hpp>
+#include <gtest/gtest.h>
+
+#include "grid/PagedRecordSource.h"
+
+namespace sqltest {
+
+struct Citizen {
+    std::optional<std::string> Name;
+    std::int32_t Age = 0;
+    std::optional<std::string> City;
+    double Height = 0;
+};
+BOOST_DESCRIBE_STRUCT(Citizen, (), (Name, Age, City, Height))
+
+/// A row as the tests know it: its rowid and the record's values.
+struct Row {
+    std::int64_t Id;
+    std::optional<std::string> Name;
+    std::int32_t Age;
+    std::optional<std::string> City;
+};
+
+/// The keys of the rows `query` matches, in its order, sorted here (null smallest, the key
+/// breaking ties in the direction of the last sort key).
+inline std::vector<std::int64_t> Expected(
+    const std::vector<Row>& all, const grid::PagedQuery& query)
+{
+    std::vector<Row> rows;
+    for (const auto& row : all) {
+        auto contains = [&](const std::optional<std::string>& text) {
+            if (!text) {
+                return false;
+            }
+            auto lower = [](std::string s) {
+                std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+                return s;
+            };
+            return lower(*text).find(lower(query.Filter)) != std::string::npos;
+        };
+        if (query.Filter.empty() || contains(row.Name) || contains(row.City)) {
+            rows.push_back(row);
+        }
+    }
+    auto compare = [&](const Row& a, const Row& b) {
+        for (const auto& key : query.Sort) {
+            int order = 0;
+            if (key.Member == "Age") {
+                order = a.Age < b.Age ? -1 : (a.Age > b.Age ? 1 : 0);
+            } else {
+                const auto& x = key.Member == "Name" ? a.Name : a.City;
+                const auto& y = key.Member == "Name" ? b.Name : b.City;
+                order = x == y ? 0 : (x < y ? -1 : 1); // nullopt is smallest
+            }
+            if (order != 0) {
+                return key.Descending ? order > 0 : order < 0;
+            }
+        }
+        // The row id runs the way the last key does.
+        bool descending = !query.Sort.empty() && query.Sort.back().Descending;
+        return descending ? a.Id > b.Id : a.Id < b.Id;
+    };
+    std::sort(rows.begin(), rows.end(), compare);
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    for (const auto& row : rows) {
+        ids.push_back(row.Id);
+    }
+    return ids;
+}
+
+inline std::vector<std::int64_t> Keys(const std::vector<grid::PagedRow>& rows)
+{
+    std::vector<std::int64_t> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) {
+        keys.push_back(row.Key);
+    }
+    return keys;
+}
+
+/// Fetches blocks of every case from a source made by `open` and compares them with the
+/// order made in memory from `all`.
+template <class Open> void CheckPagingCases(const std::vector<Row>& all, Open open)
+{
+    using Sort = std::vector<grid::PagedSortKey>;
+    struct Case {
+        const char* Name;
+        grid::PagedQuery Query;
+    };
+    const Case cases[] = {
+        { "table order", { {}, "" } },
+        { "age ascending", { Sort { { "Age", false } }, "" } },
+        { "age descending", { Sort { { "Age", true } }, "" } },
+        { "name with nulls", { Sort { { "Name", false } }, "" } },
+        { "name descending with nulls", { Sort { { "Name", true } }, "" } },
+        { "city up, age down", { Sort { { "City", false }, { "Age", true } }, "" } },
+        { "name down, city up", { Sort { { "Name", true }, { "City", false } }, "" } },
+        { "filter with wildcards taken literally", { Sort { { "Age", false } }, "0%_t" } },
+        { "filter on any text member", { Sort { { "City", true } }, "N4" } },
+    };
+    // Blocks read in the order a user reaches them: the start, onwards, a jump to the end,
+    // backwards from there, a jump to the middle and its neighbours, one past the end.
+    const std::vector<std::pair<std::size_t, std::size_t>> blocks
+        = { { 0, 64 }, { 64, 64 }, { 128, 64 }, { 960, 64 }, { 896, 64 }, { 832, 64 }, { 480, 64 },
+              { 544, 64 }, { 416, 64 }, { 1000, 64 }, { 990, 64 } };
+    for (const auto& c : cases) {
+        auto source = open();
+        auto expected = Expected(all, c.Query);
+        ASSERT_EQ(source->CountRows(c.Query), expected.size()) << c.Name;
+        for (auto [first, count] : blocks) {
+            auto rows = source->FetchRows(c.Query, first, count);
+            std::vector<std::int64_t> want;
+            for (std::size_t i = first; i < std::min(first + count, expected.size()); ++i) {
+                want.push_back(expected[i]);
+            }
+            EXPECT_EQ(Keys(rows), want) << c.Name << ", rows from " << first;
+        }
+    }
+}
+
+} // namespace sqltest

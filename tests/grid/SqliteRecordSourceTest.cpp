@@ -1,0 +1,296 @@
+// The SQLite paged source against a real database file: every block is checked against the
+// same rows ordered in memory, and the failures a page must hear about are provoked for real.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <boost/describe/class.hpp>
+#include <gtest/gtest.h>
+
+#include "SqlSourceCases.h"
+#include "grid/GridColumn.h"
+#include "grid/RecordGrid.h"
+#include "grid/sql/SqliteRecordSource.h"
+#include "toolkit/headless/HeadlessPlatform.h"
+
+namespace {
+
+using namespace sqltest;
+
+class SqliteSource : public ::testing::Test {
+protected:
+    static constexpr int rowCount = 1000;
+
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path()
+            / ("rgk-sqlite-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "people.db").string();
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("CREATE TABLE people (Name TEXT, Age INTEGER, City TEXT, Height REAL)");
+        db.exec("CREATE INDEX people_age ON people (Age)");
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO people VALUES (?, ?, ?, ?)");
+        std::mt19937 random(42);
+        const char* cities[] = { "Oslo", "Bergen", "100%_Town", "Aarhus" };
+        for (int i = 0; i < rowCount; ++i) {
+            insert.reset();
+            // Few distinct ages and some missing names and cities, so ties and nulls matter.
+            if (i % 7 != 3) {
+                insert.bind(1, "n" + std::to_string(random() % 500));
+            } else {
+                insert.bind(1);
+            }
+            insert.bind(2, static_cast<int>(random() % 60));
+            if (i % 11 != 5) {
+                insert.bind(3, cities[random() % 4]);
+            } else {
+                insert.bind(3);
+            }
+            insert.bind(4, 1.5 + i * 0.001);
+            insert.exec();
+            rows_.push_back({ i + 1, {}, 0, {} });
+        }
+        transaction.commit();
+        SQLite::Statement all(db, "SELECT rowid, Name, Age, City FROM people");
+        rows_.clear();
+        while (all.executeStep()) {
+            Row row { all.getColumn(0).getInt64(), {}, all.getColumn(2).getInt(), {} };
+            if (!all.getColumn(1).isNull()) {
+                row.Name = all.getColumn(1).getString();
+            }
+            if (!all.getColumn(3).isNull()) {
+                row.City = all.getColumn(3).getString();
+            }
+            rows_.push_back(row);
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::shared_ptr<grid::SqliteRecordSource> Source(std::string table = "people")
+    {
+        return grid::SqliteRecordSource::Open<Citizen>(path_, std::move(table));
+    }
+
+    std::vector<std::int64_t> Expected(const grid::PagedQuery& query) const
+    {
+        return sqltest::Expected(rows_, query);
+    }
+
+    std::filesystem::path folder_;
+    std::string path_;
+    std::vector<Row> rows_;
+};
+
+} // namespace
+
+TEST_F(SqliteSource, EveryBlockMatchesTheOrderAndFilterAppliedInMemory)
+{
+    CheckPagingCases(rows_, [&] { return Source(); });
+}
+
+TEST_F(SqliteSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
+{
+    grid::PagedQuery byAge { { { "Age", false } }, "" };
+    auto source = Source();
+    source->CountRows(byAge);
+    // Onwards from the start, the last block, and backwards from it: each seeks by its keys.
+    for (std::size_t first : { 0, 100, 200, 300, 900, 800, 700 }) {
+        source->FetchRows(byAge, first, 100);
+    }
+    EXPECT_EQ(source->SkippedRows(), 0U);
+    // A jump far from every known row has to skip, but only from the nearest one.
+    source->FetchRows(byAge, 500, 100);
+    EXPECT_EQ(source->SkippedRows(), 100U);
+}
+
+TEST_F(SqliteSource, TheRecordsCarryTheRowsValues)
+{
+    auto rows = Source()->FetchRows({ { { "Age", true } }, "" }, 0, 1000);
+    ASSERT_EQ(rows.size(), 1000U);
+    const auto& first = *rows.front().Record.As<std::shared_ptr<Citizen>>();
+    auto known = std::find_if(
+        rows_.begin(), rows_.end(), [&](const Row& r) { return r.Id == rows.front().Key; });
+    ASSERT_NE(known, rows_.end());
+    EXPECT_EQ(first.Name, known->Name);
+    EXPECT_EQ(first.Age, known->Age);
+    EXPECT_EQ(first.City, known->City);
+    EXPECT_DOUBLE_EQ(first.Height, 1.5 + static_cast<double>(rows.front().Key - 1) * 0.001);
+}
+
+TEST_F(SqliteSource, FilterTextNeverBecomesSql)
+{
+    auto source = Source();
+    for (std::string text : { "'; DROP TABLE people; --", "\" OR 1=1 --", "%", "_", "\\" }) {
+        grid::PagedQuery query { {}, text };
+        EXPECT_EQ(source->CountRows(query), Expected(query).size()) << text;
+    }
+    EXPECT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+}
+
+TEST_F(SqliteSource, ChangesByOthersShowAfterItForgets)
+{
+    auto source = Source();
+    grid::PagedQuery byAge { { { "Age", false } }, "" };
+    ASSERT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount));
+    auto before = source->FetchRows(byAge, 0, 10);
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("DELETE FROM people WHERE rowid % 2 = 0");
+        writer.exec("INSERT INTO people (Name, Age) VALUES ('newcomer', -1)");
+    }
+    EXPECT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount));
+    source->Forget();
+    EXPECT_EQ(source->CountRows(byAge), static_cast<std::size_t>(rowCount / 2 + 1));
+    auto after = source->FetchRows(byAge, 0, 1);
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_EQ(after[0].Record.As<std::shared_ptr<Citizen>>()->Name, "newcomer");
+}
+
+TEST_F(SqliteSource, BadTablesAndFilesFailWithAClearErrorAndWriteNothing)
+{
+    {
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE no_city (Name TEXT, Age INTEGER, Height REAL)");
+        db.exec("CREATE TABLE text_age (Name TEXT, Age TEXT, City TEXT, Height REAL)");
+        db.exec("CREATE TABLE loose_age (Name TEXT, Age, City TEXT, Height REAL)");
+        db.exec("INSERT INTO loose_age VALUES ('x', 'forty', 'y', 1)");
+    }
+    std::string corrupt = (folder_ / "corrupt.db").string();
+    std::ofstream(corrupt) << std::string(4096, 'x');
+    struct Case {
+        std::string Path;
+        std::string Table;
+        std::string Message;
+    };
+    const std::vector<Case> cases = {
+        { path_, "nobody", "no table or view named \"nobody\"" },
+        { path_, "no_city", "has no column \"City\"" },
+        { path_, "text_age", R"("Age" of "text_age" holds text, but its member)" },
+        { path_, "loose_age", "\"Age\" holds a value of another type" },
+        { (folder_ / "missing.db").string(), "people", "unable to open database file" },
+        { corrupt, "people", "file is not a database" },
+    };
+    auto modified = std::filesystem::last_write_time(path_);
+    for (const auto& c : cases) {
+        auto source = grid::SqliteRecordSource::Open<Citizen>(c.Path, c.Table);
+        try {
+            source->FetchRows({}, 0, 10);
+            ADD_FAILURE() << c.Table << " did not fail";
+        } catch (const grid::PagedSourceError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing.db"));
+    EXPECT_EQ(std::filesystem::last_write_time(path_), modified);
+    // A member to order by that the record lacks is refused before any SQL is made of it.
+    EXPECT_THROW(Source()->FetchRows({ { { "Age; DROP TABLE people", false } }, "" }, 0, 1),
+        grid::PagedSourceError);
+}
+
+TEST_F(SqliteSource, ALockedDatabaseFailsAfterTheBusyTimeoutAndWorksOnceFree)
+{
+    // A rollback-journal database with a writer holding its exclusive lock.
+    {
+        SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA journal_mode = DELETE");
+    }
+    auto source = Source();
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("BEGIN EXCLUSIVE");
+        EXPECT_THROW(source->CountRows({}), grid::PagedSourceError);
+        writer.exec("ROLLBACK");
+    }
+    EXPECT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+}
+
+TEST_F(SqliteSource, AFileThatVanishesIsReportedOnTheNextRefresh)
+{
+    auto source = Source();
+    ASSERT_EQ(source->CountRows({}), static_cast<std::size_t>(rowCount));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    source->Forget();
+    EXPECT_THROW(source->CountRows({}), grid::PagedSourceError);
+}
+
+TEST_F(SqliteSource, AGridShowsTheTableAndAHeaderTapOrdersItInTheEngine)
+{
+    auto platform = tk::HeadlessPlatform::Install();
+    auto grid = std::make_shared<grid::RecordGrid>();
+    auto columns = std::make_shared<grid::ColumnList>();
+    for (const char* member : { "Name", "Age", "City" }) {
+        auto column = std::make_shared<grid::GridColumn>();
+        column->SetValuePath(std::string(member));
+        columns->Add(tk::Value(column));
+    }
+    grid->SetColumns(columns);
+    std::vector<std::string> errors;
+    grid->SourceFailed.Add([&](tk::Object&, const grid::PagedSourceFailedEventArgs& e) {
+        errors.push_back(e.Message);
+    });
+    grid->SetRecordSource(tk::Value(Source()));
+    grid->RecordList()->SetViewport(0, 400);
+    auto pumpUntil = [&](auto done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            platform->RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    auto firstKey = [&]() -> std::int64_t {
+        const auto& rows = grid->RecordList()->RealisedRows();
+        if (rows.empty() || rows.front().Item.IsEmpty()) {
+            return -1;
+        }
+        // Ages tie often: the row is found among the test's rows by all its values.
+        const auto& shown = *rows.front().Item.As<std::shared_ptr<Citizen>>();
+        auto byAge = Expected({ { { "Age", true } }, "" });
+        for (auto id : byAge) {
+            const auto& row = rows_[static_cast<std::size_t>(id - 1)];
+            if (row.Name == shown.Name && row.Age == shown.Age && row.City == shown.City) {
+                return id;
+            }
+        }
+        return -2;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return grid->RecordList()->ItemCount() == rowCount; }));
+    ASSERT_TRUE(pumpUntil([&] { return firstKey() == 1; }));
+    auto& ageHeader = *grid->HeaderLayout()->Children().Views().at(1);
+    ageHeader.SendTap();
+    ageHeader.SendTap();
+    auto oldest = Expected({ { { "Age", true } }, "" }).front();
+    EXPECT_TRUE(pumpUntil([&] { return firstKey() == oldest; })) << firstKey();
+    // A table that goes away shows on the next refresh, once, and the rows stay.
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("ALTER TABLE people RENAME TO gone");
+    }
+    grid->SetRefreshCommand(std::make_shared<tk::Command>([](const tk::Value&) {}));
+    ASSERT_TRUE(grid->RecordList()->SendRefresh());
+    ASSERT_TRUE(pumpUntil([&] { return !errors.empty(); }));
+    grid->RecordList()->ScrollTo(20000);
+    for (int i = 0; i < 50; ++i) {
+        platform->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors.front().find("no table or view named \"people\""), std::string::npos)
+        << errors.front();
+    EXPECT_EQ(grid->RecordList()->ItemCount(), static_cast<std::size_t>(rowCount));
+    grid.reset();
+    tk::Platform::Set(nullptr);
+}
