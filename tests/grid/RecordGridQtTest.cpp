@@ -12,6 +12,7 @@
 #include "grid/RecordGrid.h"
 #include "toolkit/ObservableCollection.h"
 #include "toolkit/qt/MainWindow.h"
+#include "toolkit/views/BoxView.h"
 
 namespace {
 
@@ -62,12 +63,28 @@ protected:
 TEST_F(WideGridUi, ShiftWheelScrollsTheColumnsButNotTheFrozenOne)
 {
     ASSERT_LT(Body()->width(), 3 * 260) << "the window must be narrower than the columns";
-    QPoint frozen = Header(0)->mapTo(&Window(), QPoint());
-    QPoint second = Header(1)->mapTo(&Window(), QPoint());
+    QRect frozen(Header(0)->mapTo(&Window(), QPoint()), Header(0)->size());
+    QRect second(Header(1)->mapTo(&Window(), QPoint()), Header(1)->size());
     Wheel(QPoint(0, -120), Qt::ShiftModifier);
-    ASSERT_TRUE(WaitFor([&] { return Header(1)->mapTo(&Window(), QPoint()) != second; }));
+    // The second column slides under the frozen one: its left part goes, its edge stays.
+    ASSERT_TRUE(WaitFor([&] { return Header(1)->width() == second.width() - 120; }))
+        << Header(1)->width();
     EXPECT_DOUBLE_EQ(grid->HorizontalOffset(), 120);
-    EXPECT_EQ(Header(0)->mapTo(&Window(), QPoint()), frozen);
+    EXPECT_EQ(Header(1)->mapTo(&Window(), QPoint()), second.topLeft());
+    EXPECT_EQ(QRect(Header(0)->mapTo(&Window(), QPoint()), Header(0)->size()), frozen);
+    // The frozen edge is a line over header and rows.
+    QWidget* line = nullptr;
+    for (const auto& child : grid->Children().Views()) {
+        if (dynamic_cast<tk::BoxView*>(child.get())) {
+            line = Window().WidgetFor(*child);
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    QPoint edge = second.topLeft() + QPoint(-1, Body()->height() / 2);
+    EXPECT_TRUE(WaitFor([&] { return Window().childAt(edge) == line; }))
+        << line->isVisible() << " " << line->mapTo(&Window(), QPoint()).x() << " "
+        << line->size().width() << "x" << line->size().height() << " under "
+        << (Window().childAt(edge) ? Window().childAt(edge)->objectName().toStdString() : "");
     // A plain wheel still scrolls rows, not columns.
     Wheel(QPoint(0, -120), Qt::NoModifier);
     EXPECT_DOUBLE_EQ(grid->HorizontalOffset(), 120);

@@ -167,6 +167,17 @@ TEST_F(WideGrid, HeaderAndRowsScrollTogetherPastTheFrozenColumn)
     EXPECT_DOUBLE_EQ(WidthOf(1), 50);
     auto& cell = dynamic_cast<tk::ContentView&>(*Row(*grid, 0).RowLayout()->Children().Views()[1]);
     EXPECT_DOUBLE_EQ(cell.Content()->Bounds().X, -100);
+    const auto& title = *grid->Columns()->At(1)->HeaderLabel();
+    EXPECT_LT(title.Bounds().X, 0) << "the title moves with its column";
+    // A line marks the frozen edge over header and rows.
+    LayOut(*grid, 300, 200);
+    const tk::View* line = nullptr;
+    for (const auto& child : grid->Children().Views()) {
+        line = dynamic_cast<const tk::BoxView*>(child.get()) ? child.get() : line;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->Bounds(), (tk::Rect { 150, 0, edge, 200 }));
 
     // Past the end it stops; the scroll reports nothing more to do.
     EXPECT_TRUE(grid->RecordList()->SendSidewaysScroll(1000));
