@@ -16,7 +16,7 @@
 #include <QWidget>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "examples/ShownRows.h"
+#include "ShownRows.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/application/Toolkit.h"

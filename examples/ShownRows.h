@@ -27,7 +27,9 @@ inline void CollectLabels(const tk::Element& element, double left, double top,
         }
         left += visual->Bounds().X;
         top += visual->Bounds().Y;
-        if (const auto* label = dynamic_cast<const tk::Label*>(visual); label && label->Text()) {
+        // A label of no width (a column scrolled out of view) shows nothing.
+        if (const auto* label = dynamic_cast<const tk::Label*>(visual);
+            label && label->Text() && visual->Bounds().Width > 0) {
             labels.emplace_back(top, left, *label->Text());
         }
         // A list places its rows in its content, which it scrolls.

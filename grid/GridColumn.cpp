@@ -1,5 +1,7 @@
 #include "grid/GridColumn.h"
 
+#include <cmath>
+
 namespace grid {
 
 GridColumn::GridColumn()
@@ -13,6 +15,32 @@ GridColumn::GridColumn()
 void GridColumn::RaiseWidthChanged()
 {
     WidthChanged.Raise(*this, tk::EventArgs::Empty);
+}
+
+bool GridColumn::ValidateWidth(const tk::GridLength& width)
+{
+    return std::isfinite(width.Value()) && width.Value() >= 0;
+}
+
+tk::GridLength GridColumn::CoerceWidth(const tk::GridLength& width)
+{
+    double minimum = MinimumWidth();
+    return width.IsAbsolute() && width.Value() < minimum ? tk::GridLength(minimum) : width;
+}
+
+bool GridColumn::ValidateMinimumWidth(const double& width)
+{
+    return std::isfinite(width) && width >= 0;
+}
+
+void GridColumn::OnMinimumWidthChanged()
+{
+    auto width = Width();
+    if (width.IsAbsolute() && width.Value() < MinimumWidth()) {
+        SetWidth(width);
+        return;
+    }
+    RaiseWidthChanged();
 }
 
 tk::Value GridColumn::CoerceHeaderText(tk::BindableObject&, const tk::Value& value)

@@ -27,6 +27,10 @@ class GridColumn : public tk::BindableObject {
     TK_OBJECT(GridColumn, tk::BindableObject)
 
     void OnWidthChanged() { RaiseWidthChanged(); }
+    static bool ValidateWidth(const tk::GridLength& width);
+    tk::GridLength CoerceWidth(const tk::GridLength& width);
+    static bool ValidateMinimumWidth(const double& width);
+    void OnMinimumWidthChanged();
     static tk::Value CoerceHeaderText(tk::BindableObject& bindable, const tk::Value& value);
     void OnHeaderTextChanged(const std::string& text) { headerLabel_->SetText(text); }
     void OnHeaderFormattedTextChanged(const std::shared_ptr<tk::FormattedString>& text)
@@ -42,8 +46,16 @@ public:
     GridColumn();
 
     /// One star share unless set; header and rows copy it into their column definitions.
-    TK_PROPERTY(tk::GridLength, Width, tk::GridLength::Star(1.0),
+    /// Two-way (a divider drag sets it); refused (tk::ArgumentError) when negative or not a
+    /// number; an absolute width under MinimumWidth becomes MinimumWidth.
+    TK_PROPERTY(tk::GridLength, Width, tk::GridLength::Star(1.0), tk::TwoWay,
+        tk::Validate<&GridColumn::ValidateWidth>, tk::Coerce<&GridColumn::CoerceWidth>,
         tk::OnChanged<&GridColumn::OnWidthChanged>);
+    /// The narrowest the column gets: a star share never goes under it (the grid scrolls
+    /// sideways instead), nor does a resize. 0 unless set; refused when negative or not a
+    /// number.
+    TK_PROPERTY(double, MinimumWidth, 0.0, tk::Validate<&GridColumn::ValidateMinimumWidth>,
+        tk::OnChanged<&GridColumn::OnMinimumWidthChanged>);
     /// Empty text unless set; shown by HeaderLabel at once.
     TK_PROPERTY(std::string, HeaderText, tk::OnChanged<&GridColumn::OnHeaderTextChanged>,
         tk::Coerce<&GridColumn::CoerceHeaderText>);
@@ -76,7 +88,7 @@ public:
     /// while several columns order the rows.
     const std::shared_ptr<tk::Label>& SortRankLabel() const { return sortRankLabel_; }
 
-    /// Raised with this column when Width changes.
+    /// Raised with this column when Width or MinimumWidth changes.
     tk::Event<tk::EventArgs> WidthChanged;
     void RaiseWidthChanged();
 

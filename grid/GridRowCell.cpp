@@ -1,5 +1,6 @@
 #include "grid/GridRowCell.h"
 
+#include "grid/ColumnStrip.h"
 #include "grid/RecordGrid.h"
 #include "toolkit/Binding.h"
 #include "toolkit/views/ContentView.h"
@@ -49,7 +50,8 @@ void GridRowCell::BuildRow()
         return;
     }
     builtColumns_ = grid->ColumnsVersion();
-    auto layout = std::make_shared<tk::Grid>();
+    auto layout = std::make_shared<ColumnStrip>();
+    layout->SetOwner(*grid);
     layout->SetRowSpacing(0);
 
     auto columns = grid->Columns();

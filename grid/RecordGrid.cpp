@@ -6,11 +6,13 @@
 // [SECTION] Header: rebuild, header cells, taps
 // [SECTION] Ordering
 // [SECTION] Records, selection and refresh
+// [SECTION] Columns across: placement, resizing, moving, keys and copying
 
 #include "grid/RecordGrid.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/ColumnStrip.h"
 #include "grid/GridRowCell.h"
 #include "grid/RecordRows.h"
 #include "grid/RecordSorter.h"
@@ -234,6 +237,7 @@ void RecordGrid::OnColumnsChanged()
 {
     ++columnsVersion_;
     RebuildHeader();
+    InvalidatePlacement();
 }
 
 std::shared_ptr<ColumnList> RecordGrid::CreateColumns()
@@ -559,6 +563,12 @@ RecordGrid::RecordGrid(tk::ListViewCachingStrategy listCachingStrategy)
 RecordGrid::~RecordGrid()
 {
     ShowPaged(nullptr);
+    // Columns may outlive the grid too.
+    for (auto& [column, token] : widthWatches_) {
+        if (auto* watched = static_cast<GridColumn*>(column.Get())) {
+            watched->WidthChanged.Remove(token);
+        }
+    }
     // The source collection may outlive the grid: stop following it.
     if (auto source = RecordSource().AsObject()) {
         if (auto* notifier = dynamic_cast<tk::INotifyCollectionChanged*>(source.get())) {
@@ -569,7 +579,8 @@ RecordGrid::~RecordGrid()
 
 void RecordGrid::BuildLayout()
 {
-    auto header = std::make_shared<tk::Grid>();
+    auto header = std::make_shared<ColumnStrip>();
+    header->SetOwner(*this);
     auto emptyViewHost = std::make_shared<tk::ContentView>();
     auto styles = std::make_shared<tk::ResourceDictionary>();
 
@@ -652,6 +663,14 @@ void RecordGrid::CreateRecordList(std::int32_t listCachingStrategy)
     });
     list->Refreshing.Add(
         [this](tk::Object&, const tk::EventArgs& e) { OnListRefreshRequested(e); });
+    list->KeyPressed.Add([this](tk::Object&, const tk::ListKeyEventArgs& key) {
+        key.Handled = key.Handled || HandleKey(key);
+    });
+    list->SidewaysScrollRequested.Add([this](tk::Object&, const tk::SidewaysScrollEventArgs& e) {
+        double before = HorizontalOffset();
+        SetHorizontalOffset(std::min(before + e.Delta, placement_.MaximumOffset()));
+        e.Handled = HorizontalOffset() != before;
+    });
     auto rowHeight = std::make_shared<tk::Binding>(RowHeightProperty.PropertyName());
     rowHeight->SetSource(*this);
     list->SetBinding(tk::ListView::RowHeightProperty, rowHeight);
@@ -708,6 +727,7 @@ void RecordGrid::RebuildHeader()
     headerLayout_->Children().Clear();
     headerLayout_->ColumnDefinitions()->Clear();
     sortOrders_.clear();
+    WatchColumnWidths();
 
     auto thickness = LineThickness();
     headerLayout_->SetPadding(tk::Thickness(thickness.Left, thickness.Top, thickness.Right, 0));
@@ -1346,6 +1366,357 @@ void RecordGrid::ApplyPagedSort()
     if (!SortingEnabled() || !SortState() || !ApplySort(CurrentKeys(), true)) {
         paged_->SetSort({});
     }
+}
+
+} // namespace grid
+
+namespace grid {
+
+// [SECTION] Columns across: placement, resizing, moving, keys and copying
+
+bool RecordGrid::ValidateFrozenColumnCount(const std::int32_t& count)
+{
+    auto columns = Columns();
+    // Markup may set the count before it fills the columns: then it is checked when placed.
+    return count >= 0
+        && (!columns || columns->Count() == 0
+            || static_cast<std::size_t>(count) <= columns->Count());
+}
+
+bool RecordGrid::ValidateHorizontalOffset(const double& offset)
+{
+    return !std::isnan(offset);
+}
+
+double RecordGrid::CoerceHorizontalOffset(const double& offset)
+{
+    return std::max(0.0, offset);
+}
+
+bool RecordGrid::ValidateCurrentColumn(const std::int32_t& column)
+{
+    return column >= 0;
+}
+
+void RecordGrid::OnCurrentColumnChanged(const std::int32_t& column)
+{
+    recordList_->SetCurrentColumn(static_cast<std::size_t>(column));
+    ScrollColumnIntoView(static_cast<std::size_t>(column));
+}
+
+void RecordGrid::WatchColumnWidths()
+{
+    for (auto& [column, token] : widthWatches_) {
+        if (auto* watched = static_cast<GridColumn*>(column.Get())) {
+            watched->WidthChanged.Remove(token);
+        }
+    }
+    widthWatches_.clear();
+    auto columns = Columns();
+    if (!columns) {
+        return;
+    }
+    for (std::size_t i = 0; i < columns->Count(); ++i) {
+        auto column = columns->At(i);
+        auto token = column->WidthChanged.Add(
+            [this](tk::Object& sender, const tk::EventArgs&) { OnColumnWidthChanged(sender); });
+        widthWatches_.emplace_back(tk::ObjectRef(*column), token);
+    }
+}
+
+void RecordGrid::OnColumnWidthChanged(tk::Object& sender)
+{
+    auto columns = Columns();
+    auto& column = static_cast<GridColumn&>(sender);
+    std::int32_t position = columns ? columns->IndexOf(column) : -1;
+    auto definitions = headerLayout_->ColumnDefinitions();
+    if (position >= 0 && static_cast<std::size_t>(position) < definitions->Count()) {
+        definitions->At(static_cast<std::size_t>(position))->SetWidth(column.Width());
+    }
+    // Rows copy the widths when built: the shown ones are built again.
+    ++columnsVersion_;
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get())) {
+            cell->RebuildIfStale();
+        }
+    }
+    InvalidatePlacement();
+}
+
+void RecordGrid::InvalidatePlacement()
+{
+    placementValid_ = false;
+    // Lay the header and the shown rows out again now; the platform repaints them on its
+    // next pass.
+    auto relayout = [](tk::VisualElement& strip) {
+        if (strip.Bounds().Width > 0) {
+            strip.Layout(strip.Bounds());
+        }
+    };
+    relayout(*headerLayout_);
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get()); cell && cell->RowLayout()) {
+            relayout(*cell->RowLayout());
+        }
+    }
+    headerLayout_->InvalidateMeasure();
+}
+
+const ColumnPlacement* RecordGrid::PlacementFor(double width, double spacing)
+{
+    if (placementValid_ && width == placementWidth_ && spacing == placementSpacing_) {
+        return placesColumns_ ? &placement_ : nullptr;
+    }
+    auto columns = Columns();
+    std::size_t count = columns ? columns->Count() : 0;
+    std::vector<ColumnPlacement::Column> specs;
+    specs.reserve(count);
+    bool anyMinimum = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto column = columns->At(i);
+        ColumnPlacement::Column spec { column->Width(), column->MinimumWidth(), 0 };
+        anyMinimum = anyMinimum || spec.MinimumWidth > 0;
+        if (spec.Width.IsAuto() && tk::Platform::HasCurrent()) {
+            // An automatic column takes its title's room (and the order indicator's).
+            constexpr double indicatorRoom = 13;
+            constexpr double titlePadding = 8;
+            spec.NaturalWidth = column->HeaderLabel()->Measure(tk::Unbounded, tk::Unbounded).Width
+                + indicatorRoom + titlePadding;
+        }
+        specs.push_back(spec);
+    }
+    auto frozen = static_cast<std::size_t>(std::max(0, FrozenColumnCount()));
+    placement_ = ColumnPlacement(specs, width, spacing, frozen, HorizontalOffset());
+    placementWidth_ = width;
+    placementSpacing_ = spacing;
+    placementValid_ = true;
+    placesColumns_ = count > 0 && (frozen > 0 || anyMinimum || placement_.MaximumOffset() > 0);
+    ShowFrozenEdge();
+    return placesColumns_ ? &placement_ : nullptr;
+}
+
+void RecordGrid::ShowFrozenEdge()
+{
+    bool shown = placesColumns_ && placement_.Frozen() > 0
+        && placement_.Frozen() < placement_.Count() && placement_.MaximumOffset() > 0;
+    if (!shown && !frozenEdge_) {
+        return;
+    }
+    if (!frozenEdge_) {
+        frozenEdge_ = std::make_shared<tk::BoxView>();
+        frozenEdge_->SetColor(tk::Color::FromRgba(120, 120, 128));
+        frozenEdge_->SetWidthRequest(ColumnPlacement::EdgeWidth);
+        frozenEdge_->SetHorizontalOptions(tk::LayoutOptions::Start);
+        tk::Grid::SetRowSpan(*frozenEdge_, 2);
+        Children().Add(tk::Value(frozenEdge_));
+    }
+    double left
+        = headerLayout_->Padding().Left + placement_.FrozenEdge() - ColumnPlacement::EdgeWidth / 2;
+    if (frozenEdge_->Margin().Left != left) {
+        frozenEdge_->SetMargin(tk::Thickness(left, 0, 0, 0));
+    }
+    if (frozenEdge_->IsVisible() != shown) {
+        frozenEdge_->SetIsVisible(shown);
+    }
+}
+
+void RecordGrid::ScrollColumnIntoView(std::size_t index)
+{
+    if (placesColumns_ && placementValid_ && index < placement_.Count()) {
+        SetHorizontalOffset(placement_.OffsetShowing(index));
+    }
+}
+
+void RecordGrid::ResizeColumn(std::size_t index, double width)
+{
+    auto columns = Columns();
+    if (!columns || index >= columns->Count()) {
+        throw tk::ArgumentError("There is no column " + std::to_string(index) + " to resize.");
+    }
+    if (!std::isfinite(width) || width < 0) {
+        throw tk::ArgumentError("A column width must be a number of at least 0.");
+    }
+    auto column = columns->At(index);
+    column->SetWidth(tk::GridLength(std::max(width, column->MinimumWidth())));
+}
+
+void RecordGrid::MoveColumn(std::size_t from, std::size_t to)
+{
+    if (!ColumnsReorderable()) {
+        throw tk::InvalidOperationError(
+            "Columns can be moved only while ColumnsReorderable is true.");
+    }
+    auto columns = Columns();
+    if (!columns || from >= columns->Count() || to >= columns->Count()) {
+        throw tk::ArgumentError("There is no column at that position to move.");
+    }
+    if (from == to) {
+        return;
+    }
+    // The sort stays on the column it was on, wherever that goes.
+    auto spec = SortState();
+    std::shared_ptr<GridColumn> sorted;
+    if (spec && spec->ColumnIndex() >= 0
+        && static_cast<std::size_t>(spec->ColumnIndex()) < columns->Count()) {
+        sorted = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
+    }
+    columns->Move(from, to);
+    ++columnsVersion_;
+    RebuildHeader();
+    if (sorted) {
+        auto moved = std::make_shared<SortSpec>(columns->IndexOf(*sorted), spec->Order());
+        storingSortState_ = true;
+        try {
+            SetSortState(moved);
+        } catch (...) {
+            storingSortState_ = false;
+            throw;
+        }
+        storingSortState_ = false;
+        ShowOrder(*moved, rows_->Order().ToVector(), tiesBySource_);
+    } else {
+        RowsChanged();
+    }
+    for (const auto& row : recordList_->RealisedRows()) {
+        if (auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get())) {
+            cell->RebuildIfStale();
+        }
+    }
+    if (CurrentColumn() == static_cast<std::int32_t>(from)) {
+        SetCurrentColumn(static_cast<std::int32_t>(to));
+    }
+    InvalidatePlacement();
+}
+
+namespace {
+
+/// A cell's text as one field of a tab-separated line.
+std::string Field(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+/// What a text cell of `column` shows for `record`: the same binding the row's label has.
+std::string CellText(const GridColumn& column, const tk::Value& record)
+{
+    auto path = column.ValuePath();
+    if (!path) {
+        return {};
+    }
+    tk::Label label;
+    label.SetBinding(tk::Label::TextProperty,
+        std::make_shared<tk::Binding>(*path, tk::BindingMode::OneWay, nullptr, tk::Value(),
+            column.TextFormat().value_or(std::string())));
+    label.SetBindingContext(record);
+    return label.Text().value_or(std::string());
+}
+
+} // namespace
+
+std::string RecordGrid::CopyText(bool currentCellOnly) const
+{
+    auto columns = Columns();
+    if (!columns || columns->Count() == 0) {
+        return {};
+    }
+    tk::Value record = SelectedRecord();
+    if (currentCellOnly) {
+        if (auto row = recordList_->CurrentRow(); row && *row < rows_->Count()) {
+            record = rows_->ItemAt(*row);
+        }
+    }
+    if (record.IsEmpty()) {
+        return {};
+    }
+    std::size_t first = 0;
+    std::size_t last = columns->Count();
+    if (currentCellOnly) {
+        first = std::min(static_cast<std::size_t>(CurrentColumn()), columns->Count() - 1);
+        last = first + 1;
+    }
+    std::string titles;
+    std::string cells;
+    for (std::size_t i = first; i < last; ++i) {
+        auto column = columns->At(i);
+        if (i > first) {
+            titles += '\t';
+            cells += '\t';
+        }
+        titles += Field(column->HeaderText());
+        cells += Field(CellText(*column, record));
+    }
+    return titles + '\n' + cells + '\n';
+}
+
+bool RecordGrid::CopyToClipboard(bool currentCellOnly)
+{
+    std::string text = CopyText(currentCellOnly);
+    if (text.empty()) {
+        return false;
+    }
+    tk::Platform::Current().SetClipboardText(text);
+    return true;
+}
+
+bool RecordGrid::HandleKey(const tk::ListKeyEventArgs& key)
+{
+    auto columns = Columns();
+    std::size_t count = columns ? columns->Count() : 0;
+    if (count == 0) {
+        return false;
+    }
+    auto current = std::min(static_cast<std::size_t>(CurrentColumn()), count - 1);
+    bool left = key.Key == "Left";
+    bool right = key.Key == "Right";
+    if (key.Control && key.Key == "C" && !key.Shift) {
+        return CopyToClipboard(key.Alt);
+    }
+    if (key.Alt) {
+        return false;
+    }
+    if (key.Control && key.Shift && (left || right)) {
+        if (!ColumnsReorderable() || (left && current == 0) || (right && current + 1 == count)) {
+            return ColumnsReorderable();
+        }
+        MoveColumn(current, left ? current - 1 : current + 1);
+        return true;
+    }
+    if (key.Shift) {
+        return false;
+    }
+    if (key.Control && (left || right)) {
+        constexpr double step = 16;
+        double width = placementValid_ && current < placement_.Count()
+            ? placement_.Width(current)
+            : columns->At(current)->Width().Value();
+        ResizeColumn(current, std::max(0.0, width + (left ? -step : step)));
+        return true;
+    }
+    if (key.Control && (key.Key == "Home" || key.Key == "End")) {
+        std::size_t rows = recordList_->ItemCount();
+        if (rows > 0) {
+            recordList_->SetCurrentRow(key.Key == "Home" ? 0 : rows - 1);
+        }
+        return rows > 0;
+    }
+    if (key.Control) {
+        return false;
+    }
+    std::size_t target = current;
+    if (left || right) {
+        target = left ? (current > 0 ? current - 1 : 0) : std::min(current + 1, count - 1);
+    } else if ((key.Key == "Home" || key.Key == "End") && placesColumns_
+        && placement_.MaximumOffset() > 0) {
+        // Home and End keep moving by rows in a table that fits.
+        target = key.Key == "Home" ? 0 : count - 1;
+    } else {
+        return false;
+    }
+    SetCurrentColumn(static_cast<std::int32_t>(target));
+    ScrollColumnIntoView(target);
+    return true;
 }
 
 } // namespace grid

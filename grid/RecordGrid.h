@@ -16,6 +16,7 @@
 #include <boost/describe/members.hpp>
 
 #include "grid/ColumnList.h"
+#include "grid/ColumnPlacement.h"
 #include "grid/PagedRows.h"
 #include "grid/RecordSorter.h"
 #include "grid/RowColorPalette.h"
@@ -32,8 +33,10 @@
 #include "toolkit/Property.h"
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
+#include "toolkit/lists/ListKeyEventArgs.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/lists/ListViewCachingStrategy.h"
+#include "toolkit/views/BoxView.h"
 #include "toolkit/views/ContentView.h"
 #include "toolkit/views/Grid.h"
 
@@ -99,6 +102,16 @@ private:
     void OnEmptyViewChanged(
         const std::shared_ptr<tk::View>& oldView, const std::shared_ptr<tk::View>& newView);
     static bool IsPositive(const std::int32_t& rows) { return rows > 0; }
+    bool ValidateFrozenColumnCount(const std::int32_t& count);
+    static bool ValidateHorizontalOffset(const double& offset);
+    double CoerceHorizontalOffset(const double& offset);
+    static bool ValidateCurrentColumn(const std::int32_t& column);
+    void OnCurrentColumnChanged(const std::int32_t& column);
+    /// The columns must be placed anew (widths, frozen count, offset changed).
+    void InvalidatePlacement();
+    void WatchColumnWidths();
+    void OnColumnWidthChanged(tk::Object& sender);
+    void ShowFrozenEdge();
 
 public:
     // [SECTION] Settings
@@ -239,6 +252,24 @@ public:
         static_cast<std::int32_t>(PagedRows::DefaultMaxCachedRows),
         tk::Validate<&RecordGrid::IsPositive>);
 
+    /// The first N columns stay in place, header and rows, while the others scroll sideways;
+    /// a line marks their edge. Refused (tk::ArgumentError) when negative or beyond Columns.
+    TK_PROPERTY(std::int32_t, FrozenColumnCount, 0,
+        tk::Validate<&RecordGrid::ValidateFrozenColumnCount>,
+        tk::OnChanged<&RecordGrid::InvalidatePlacement>);
+    /// Two-way. How far the columns are scrolled sideways, in device-independent units; shown
+    /// within what the columns' widths leave to scroll. Refused when not a number.
+    TK_PROPERTY(double, HorizontalOffset, 0.0, tk::TwoWay,
+        tk::Validate<&RecordGrid::ValidateHorizontalOffset>,
+        tk::Coerce<&RecordGrid::CoerceHorizontalOffset>,
+        tk::OnChanged<&RecordGrid::InvalidatePlacement>);
+    /// Whether a header can be dragged (or moved by Ctrl+Shift+Left/Right) to a new place.
+    TK_PROPERTY(bool, ColumnsReorderable, false);
+    /// Two-way. The column of the current cell (Left/Right move it); refused when negative.
+    TK_PROPERTY(std::int32_t, CurrentColumn, 0, tk::TwoWay,
+        tk::Validate<&RecordGrid::ValidateCurrentColumn>,
+        tk::OnChanged<&RecordGrid::OnCurrentColumnChanged>);
+
     // [SECTION] Plain properties
     /// Text colour of the header labels, read when a header label gets its style: as the header
     /// is built (SetColumns, a new Columns, attaching the grid to a parent). Not bindable: set it
@@ -278,6 +309,31 @@ public:
     /// orders the records again.
     void ReloadRecords();
     /// The order each column shows, by column position (None for columns that are no key).
+    /// Where the columns go in a strip `width` wide with `spacing` between them, when the grid
+    /// places them itself (a frozen column, a minimum width, or more columns than fit);
+    /// null when the strip's own grid layout places them as column definitions say.
+    const ColumnPlacement* PlacementFor(double width, double spacing);
+    /// Sets column `index`'s Width to `width` units (not under its MinimumWidth). Throws
+    /// tk::ArgumentError for a negative or NaN width or no such column.
+    void ResizeColumn(std::size_t index, double width);
+    /// Moves column `from` to position `to`, keeping the sort on the column it was on. Throws
+    /// tk::InvalidOperationError unless ColumnsReorderable, tk::ArgumentError for no such
+    /// column.
+    void MoveColumn(std::size_t from, std::size_t to);
+    /// Scrolls sideways so column `index` shows whole (as far as it fits).
+    void ScrollColumnIntoView(std::size_t index);
+    /// The selected record's row (or, with `currentCellOnly`, the current cell) as
+    /// tab-separated text under a line of the column titles, in the shown order and formats;
+    /// empty with nothing selected.
+    std::string CopyText(bool currentCellOnly) const;
+    /// Puts CopyText on the platform's clipboard; false when there was nothing to copy.
+    bool CopyToClipboard(bool currentCellOnly);
+    /// A key the record list offers: Left/Right/Home/End across columns, Ctrl+Home/End to the
+    /// first/last row, Ctrl+Left/Right resize and Ctrl+Shift+Left/Right move the current
+    /// column, Ctrl+C (Ctrl+Alt+C) copies. Returns whether it used the key.
+    bool HandleKey(const tk::ListKeyEventArgs& key);
+
+    /// The order each column shows, by column position.
     const std::map<std::int32_t, SortOrder>& SortOrders() const { return sortOrders_; }
     /// The first row that shows `record` (as the rows compare records: by identity, values by
     /// equality), or -1. Found through the grid's index of positions and its order, not by
@@ -422,6 +478,16 @@ private:
     tk::EventToken realisedToken_ = 0;
     /// Set while a re-fetched copy of the selected record takes its place.
     bool keepingSelection_ = false;
+    /// The last column placement and the strip it was made for.
+    ColumnPlacement placement_;
+    double placementWidth_ = -1;
+    double placementSpacing_ = -1;
+    bool placementValid_ = false;
+    bool placesColumns_ = false;
+    /// The line at the frozen columns' edge, made when first needed.
+    std::shared_ptr<tk::BoxView> frozenEdge_;
+    /// The columns whose width changes the header follows, with the subscriptions.
+    std::vector<std::pair<tk::ObjectRef, tk::EventToken>> widthWatches_;
 };
 
 } // namespace grid

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/AppTexts.h"
 #include "app/QueryPage.h"
@@ -269,6 +270,35 @@ void Tour::Run()
         }
         Save(sortStep, Settled());
     }
+
+    // 07b: Right twice reaches the Booked column; Ctrl+Right widens it by five steps.
+    step = StepNames[15];
+    QWidget* body = renderer->Widget();
+    body->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(body, Qt::Key_Right);
+    QTest::keyClick(body, Qt::Key_Right);
+    auto booked = recordGrid->Columns()->At(2);
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(body, Qt::Key_Right, Qt::ControlModifier);
+    }
+    if (!booked->Width().IsAbsolute() || booked->Width().Value() < 160) {
+        Fail(step, "Ctrl+Right did not widen the Booked column");
+    }
+    Save(step, Settled());
+
+    // 07c: Shift+wheel over the rows scrolls the columns sideways under the frozen stop and
+    // tracking columns.
+    step = StepNames[16];
+    QPointF middle(body->width() / 2.0, body->height() / 2.0);
+    for (int turn = 0; turn < 3; ++turn) {
+        QWheelEvent wheel(middle, body->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(body, &wheel);
+    }
+    if (!WaitFor([&] { return recordGrid->HorizontalOffset() > 0; }, LocalWait)) {
+        Fail(step, "Shift+wheel did not scroll the grid sideways");
+    }
+    Save(step, Settled());
 
     // 08: a tapped row shows its details; rows whose stop has no details show none, so the
     // next row is tried.

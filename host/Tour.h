@@ -23,10 +23,13 @@ namespace host {
 class Tour {
 public:
     /// The pictures the tour saves, in order, without the ".png".
-    static constexpr std::array<std::string_view, 15> StepNames { "01-sign-in", "02-refused",
+    /// The two wide-table steps come last in the list and run after the sorts (their names
+    /// sort there too).
+    static constexpr std::array<std::string_view, 17> StepNames { "01-sign-in", "02-refused",
         "03-query", "04-query-filled", "05-results", "06-sorted-ascending", "07-sorted-descending",
         "08-details", "09-refreshing", "10-refreshed", "11-keys-header-sorted",
-        "12-keys-current-row", "13-keys-details", "14-keys-query", "15-outage" };
+        "12-keys-current-row", "13-keys-details", "14-keys-query", "15-outage",
+        "07b-resized-column", "07c-frozen-scrolled" };
     /// A code the service refuses and one it accepts, the route typed on the query page (with
     /// the preselected depot it makes a manifest whose stops have details), and the column
     /// whose header is tapped.

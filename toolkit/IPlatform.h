@@ -73,6 +73,11 @@ public:
     /// BeginInvokeOnMainThread during the wait run after it, so they never cut into the caller.
     /// This default, for platforms without a loop of their own, runs `work` in place.
     virtual void WaitFor(const std::function<void()>& work);
+
+    /// Puts `text` on the clipboard, and reads it back. This default, for platforms without
+    /// a clipboard of their own, keeps it in the process.
+    virtual void SetClipboardText(const std::string& text);
+    virtual std::string ClipboardText() const;
 };
 
 /// The platform in use: installed once by the host or a test.

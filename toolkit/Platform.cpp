@@ -17,6 +17,24 @@ void IPlatform::WaitFor(const std::function<void()>& work)
     work();
 }
 
+namespace {
+std::string& ProcessClipboard()
+{
+    static std::string text;
+    return text;
+}
+} // namespace
+
+void IPlatform::SetClipboardText(const std::string& text)
+{
+    ProcessClipboard() = text;
+}
+
+std::string IPlatform::ClipboardText() const
+{
+    return ProcessClipboard();
+}
+
 IPlatform& Platform::Current()
 {
     if (!Installed()) {

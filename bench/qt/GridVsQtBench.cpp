@@ -6,7 +6,9 @@
 // already shown (the grid's RecordSource against a QTableView over a QAbstractTableModel, grabbed
 // offscreen); grid_new_first_paint_vs_qt_100k makes a brand-new grid, gives it 100,000 records,
 // and shows and paints it in a shown window, against a new QTableView (without row numbers, with
-// alternating row colours, as the grid looks) doing the same in a window of the same size.
+// alternating row colours, as the grid looks) doing the same in a window of the same size;
+// grid_hscroll_1m scrolls a shown 30-column grid of a million records sideways by one column
+// and paints the window, against a QTableView (scrolled by pixels) over the same records.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QTableView>
@@ -26,6 +29,8 @@
 #include "bench/grid/PalettedGrid.h"
 #include "bench/grid/Shipments.h"
 #include "bench/qt/QtBenchApplication.h"
+#include "grid/ColumnList.h"
+#include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 #include "grid/SortKeyList.h"
 #include "toolkit/List.h"
@@ -58,9 +63,11 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(count_);
     }
+    /// Columns past the fifth repeat the five members, for a table wider than the window.
+    void SetColumnCount(int columns) { columns_ = columns; }
     int columnCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : 5;
+        return parent.isValid() ? 0 : columns_;
     }
     /// Keeps the texts as QStrings, made once, as a Qt program that sorts its table would
     /// store them; without this, data() converts them on every call.
@@ -83,7 +90,7 @@ public:
         auto row = static_cast<std::size_t>(index.row());
         const Shipment& shipment = *(*shipments_)[row];
         bool kept = !names_.isEmpty();
-        switch (index.column()) {
+        switch (index.column() % 5) {
         case 0:
             return kept ? names_[static_cast<qsizetype>(row)]
                         : QString::fromStdString(shipment.Name);
@@ -104,6 +111,7 @@ private:
     std::size_t count_ = 0;
     QList<QString> names_;
     QList<QString> cities_;
+    int columns_ = 5;
 };
 
 /// The grid in a page on the Qt platform, and the list widget it paints into.
@@ -353,6 +361,80 @@ void NewGridFirstPaintBaseline(benchmark::State& state)
     takeDown();
 }
 
+constexpr int wideColumns = 30;
+constexpr double wideColumnWidth = 120;
+
+/// One sideways step: the next column's width, back again at the end.
+double SidewaysStep(double offset, double limit)
+{
+    return offset + wideColumnWidth > limit ? -offset : wideColumnWidth;
+}
+
+void GridHorizontalScrollSubject(benchmark::State& state)
+{
+    EnsureApplication();
+    auto platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
+    tk::Platform::Set(platform);
+    auto& window = platform->Window();
+    auto grid = std::make_shared<grid::RecordGrid>();
+    auto columns = std::make_shared<grid::ColumnList>();
+    const char* members[] = { "Name", "Id", "City", "Weight", "Code" };
+    for (int i = 0; i < wideColumns; ++i) {
+        auto column = std::make_shared<grid::GridColumn>();
+        column->SetHeaderText(members[i % 5]);
+        column->SetValuePath(std::string(members[i % 5]));
+        column->SetWidth(tk::GridLength(wideColumnWidth));
+        columns->Add(tk::Value(column));
+    }
+    grid->SetColumns(columns);
+    grid->SetRecordSource(tk::Value(ListOf(MillionShipments(), MillionShipments().size())));
+    auto page = std::make_shared<tk::ContentPage>();
+    page->SetContent(grid);
+    platform->PresentMainPage(page);
+    window.show();
+    SettleEvents();
+    QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
+    double limit = wideColumns * wideColumnWidth;
+    for (auto _ : state) {
+        grid->RecordList()->SendSidewaysScroll(SidewaysStep(grid->HorizontalOffset(), limit));
+        SettleEvents();
+        platform->Window().Sync();
+        QPainter painter(&canvas);
+        window.render(&painter);
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+    if (grid->HorizontalOffset() <= 0 && state.iterations() > 1) {
+        state.SkipWithError("the grid did not scroll sideways");
+    }
+    state.counters["target"] = 1.0;
+    window.SetRoot(nullptr);
+    tk::Platform::Set(nullptr);
+}
+
+void GridHorizontalScrollBaseline(benchmark::State& state)
+{
+    EnsureApplication();
+    ShipmentModel model;
+    model.SetColumnCount(wideColumns);
+    model.SetShipments(&MillionShipments(), MillionShipments().size());
+    QTableView view;
+    view.resize(tk::qt::QtPlatform(tk::TargetIdiom::Phone).Window().size());
+    view.setModel(&model);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.horizontalHeader()->setDefaultSectionSize(static_cast<int>(wideColumnWidth));
+    view.show();
+    SettleEvents();
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    auto* bar = view.horizontalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + static_cast<int>(SidewaysStep(bar->value(), bar->maximum())));
+        SettleEvents();
+        QPainter painter(&canvas);
+        view.render(&painter);
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+}
+
 } // namespace
 
 BENCHMARK(GridSortTextSubject)
@@ -395,3 +477,11 @@ BENCHMARK(NewGridFirstPaintBaseline)
     ->Name("grid_new_first_paint_vs_qt_100k/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK(GridHorizontalScrollSubject)
+    ->Name("grid_hscroll_1m/subject")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK(GridHorizontalScrollBaseline)
+    ->Name("grid_hscroll_1m/baseline")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);

@@ -595,6 +595,27 @@ void ListView::SetCurrentRow(std::size_t rowIndex)
     }
 }
 
+void ListView::SetCurrentColumn(std::size_t column)
+{
+    if (column != currentColumn_) {
+        currentColumn_ = column;
+        CurrentRowChanged.Raise(*this, EventArgs::Empty);
+    }
+}
+
+bool ListView::SendKey(const ListKeyEventArgs& key)
+{
+    KeyPressed.Raise(*this, key);
+    return key.Handled;
+}
+
+bool ListView::SendSidewaysScroll(double delta)
+{
+    SidewaysScrollEventArgs scroll { delta };
+    SidewaysScrollRequested.Raise(*this, scroll);
+    return scroll.Handled;
+}
+
 void ListView::KeepCurrentRow()
 {
     std::size_t count = ItemCount();

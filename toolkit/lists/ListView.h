@@ -20,6 +20,7 @@
 #include "toolkit/lists/Cell.h"
 #include "toolkit/lists/DataTemplate.h"
 #include "toolkit/lists/ItemTappedEventArgs.h"
+#include "toolkit/lists/ListKeyEventArgs.h"
 #include "toolkit/lists/ListViewCachingStrategy.h"
 #include "toolkit/lists/SelectedItemChangedEventArgs.h"
 #include "toolkit/lists/SeparatorVisibility.h"
@@ -138,6 +139,19 @@ public:
     void SetCurrentRow(std::size_t rowIndex);
     /// Raised after the current row changed.
     Event<EventArgs> CurrentRowChanged;
+    /// The column of the current row the keyboard is on (0 unless the owner moves it); setting
+    /// it raises CurrentRowChanged, so the current cell is announced.
+    std::size_t CurrentColumn() const { return currentColumn_; }
+    void SetCurrentColumn(std::size_t column);
+
+    // [SECTION] Input for the owner
+    /// A key the list does not use itself; returns whether a handler used it.
+    Event<ListKeyEventArgs> KeyPressed;
+    bool SendKey(const ListKeyEventArgs& key);
+    /// A sideways scroll (Shift+wheel, a touchpad's sideways move); returns whether a handler
+    /// scrolled.
+    Event<SidewaysScrollEventArgs> SidewaysScrollRequested;
+    bool SendSidewaysScroll(double delta);
 
     // [SECTION] Pull-to-refresh
     /// Raised when a refresh starts, after IsRefreshing became true and before RefreshCommand runs.
@@ -206,6 +220,7 @@ private:
     /// The row of the tap that is setting SelectedItem, so ItemSelected knows the position.
     std::optional<std::int32_t> tappedIndex_;
     std::optional<std::size_t> currentRow_;
+    std::size_t currentColumn_ = 0;
 };
 
 } // namespace tk

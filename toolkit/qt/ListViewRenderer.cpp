@@ -306,7 +306,7 @@ void ListViewRenderer::AnnounceCurrentRow()
         return;
     }
     auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
-    auto* cell = table ? table->cellAt(int(*list->CurrentRow()), 0) : nullptr;
+    auto* cell = table ? table->cellAt(int(*list->CurrentRow()), int(list->CurrentColumn())) : nullptr;
     if (cell == nullptr) {
         return;
     }
@@ -529,6 +529,53 @@ bool ListViewRenderer::OnKey(int key)
     return true;
 }
 
+bool ListViewRenderer::OfferKey(const QKeyEvent& event)
+{
+    auto* list = List();
+    if (!list) {
+        return false;
+    }
+    ListKeyEventArgs key;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        key.Key = "Left";
+        break;
+    case Qt::Key_Right:
+        key.Key = "Right";
+        break;
+    case Qt::Key_Home:
+        key.Key = "Home";
+        break;
+    case Qt::Key_End:
+        key.Key = "End";
+        break;
+    case Qt::Key_C:
+        key.Key = "C";
+        break;
+    default:
+        return false;
+    }
+    key.Control = (event.modifiers() & Qt::ControlModifier) != 0;
+    key.Shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    key.Alt = (event.modifiers() & Qt::AltModifier) != 0;
+    bool handled = false;
+    UnhandledException::Guard([&] { handled = list->SendKey(key); });
+    if (handled) {
+        Window().Sync();
+    }
+    return handled;
+}
+
+void ListViewRenderer::OnSidewaysScroll(double delta)
+{
+    auto* list = List();
+    bool scrolled = false;
+    UnhandledException::Guard([&] { scrolled = list && list->SendSidewaysScroll(delta); });
+    if (scrolled) {
+        Window().Sync();
+    }
+}
+
 void ListViewRenderer::ScrollBy(double delta)
 {
     auto* list = List();
@@ -630,12 +677,25 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Wheel: {
             auto* wheel = static_cast<QWheelEvent*>(event);
-            double delta
-                = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y();
-            ScrollBy(-delta);
+            QPoint steps
+                = !wheel->pixelDelta().isNull() ? wheel->pixelDelta() : wheel->angleDelta();
+            // Shift turns the wheel sideways; a touchpad moves sideways by itself.
+            double sideways = (wheel->modifiers() & Qt::ShiftModifier) != 0
+                ? (steps.x() != 0 ? steps.x() : steps.y())
+                : steps.x();
+            if (sideways != 0) {
+                OnSidewaysScroll(-sideways);
+                if ((wheel->modifiers() & Qt::ShiftModifier) != 0) {
+                    return true;
+                }
+            }
+            ScrollBy(-steps.y());
             return true;
         }
         case QEvent::KeyPress:
+            if (watched == Widget() && OfferKey(*static_cast<QKeyEvent*>(event))) {
+                return true;
+            }
             if (watched == Widget()) {
                 auto* keyEvent = static_cast<QKeyEvent*>(event);
                 if (keyEvent->modifiers() == Qt::NoModifier

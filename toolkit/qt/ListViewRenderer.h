@@ -14,6 +14,8 @@
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/ViewRenderer.h"
 
+class QKeyEvent;
+
 namespace tk::qt {
 
 class ElementWidget;
@@ -89,6 +91,9 @@ private:
     void OnRelease(QPointF position);
     /// Moves the current row or taps it for a navigation key; false for other keys.
     bool OnKey(int key);
+    /// Offers a key the list does not use to the list's owner (a grid moves across columns).
+    bool OfferKey(const QKeyEvent& event);
+    void OnSidewaysScroll(double delta);
     void PlaceCurrentRowMarker();
 
     QPointer<QWidget> viewport_;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -241,6 +242,16 @@ void QtPlatform::RequestLayout(VisualElement& element)
         return;
     }
     window_->RequestLayout();
+}
+
+void QtPlatform::SetClipboardText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+std::string QtPlatform::ClipboardText() const
+{
+    return QGuiApplication::clipboard()->text().toStdString();
 }
 
 } // namespace tk::qt

@@ -65,6 +65,9 @@ public:
     /// animates the busy sign and drops user input; dispatcher steps queued meanwhile run after
     /// the outermost wait. Off the UI thread: runs `work` in place.
     void WaitFor(const std::function<void()>& work) override;
+    /// The system clipboard (QClipboard).
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() const override;
 
 private:
     /// Runs a dispatcher step now, or keeps it for after the waits when one is under way.
