@@ -1553,27 +1553,26 @@ void RecordGrid::MoveColumn(std::size_t from, std::size_t to)
     if (from == to) {
         return;
     }
-    // The sort stays on the column it was on, wherever that goes.
-    auto spec = SortState();
-    std::shared_ptr<GridColumn> sorted;
-    if (spec && spec->ColumnIndex() >= 0
-        && static_cast<std::size_t>(spec->ColumnIndex()) < columns->Count()) {
-        sorted = columns->At(static_cast<std::size_t>(spec->ColumnIndex()));
+    // The sort stays on the columns it was on, wherever they go.
+    auto keys = CurrentKeys();
+    std::vector<std::shared_ptr<GridColumn>> keyed;
+    for (const auto& key : keys) {
+        if (key.ColumnIndex < 0 || static_cast<std::size_t>(key.ColumnIndex) >= columns->Count()) {
+            keyed.clear();
+            break;
+        }
+        keyed.push_back(columns->At(static_cast<std::size_t>(key.ColumnIndex)));
     }
     columns->Move(from, to);
     ++columnsVersion_;
     RebuildHeader();
-    if (sorted) {
-        auto moved = std::make_shared<SortSpec>(columns->IndexOf(*sorted), spec->Order());
-        storingSortState_ = true;
-        try {
-            SetSortState(moved);
-        } catch (...) {
-            storingSortState_ = false;
-            throw;
+    if (!keyed.empty()) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            keys[k].ColumnIndex = columns->IndexOf(*keyed[k]);
         }
-        storingSortState_ = false;
-        ShowOrder(*moved, rows_->Order().ToVector(), tiesBySource_);
+        StoreSortSettings(std::make_shared<SortSpec>(keys.front().ColumnIndex, keys.front().Order),
+            std::make_shared<SortKeyList>(keys));
+        ShowOrder(keys, rows_->Order().ToVector(), tiesBySource_);
     } else {
         RowsChanged();
     }
