@@ -5,6 +5,7 @@
 // [SECTION] Construction: header strip, styles, empty-view host, record list
 // [SECTION] Header: rebuild, header cells, taps
 // [SECTION] Ordering
+// [SECTION] Filtering
 // [SECTION] Records, selection and refresh
 // [SECTION] Columns across: placement, resizing, moving, keys and copying
 
@@ -36,6 +37,7 @@
 #include "toolkit/IValueConverter.h"
 #include "toolkit/NameScope.h"
 #include "toolkit/ResourceDictionary.h"
+#include "toolkit/application/UnhandledException.h"
 #include "toolkit/lists/SeparatorVisibility.h"
 #include "toolkit/views/RowDefinition.h"
 
@@ -238,6 +240,11 @@ void RecordGrid::OnColumnsChanged()
     ++columnsVersion_;
     RebuildHeader();
     InvalidatePlacement();
+    // The quick filter reads the cells the new columns show.
+    textIndex_.reset();
+    if (!foldedFilterText_.empty() && rows_->Records()) {
+        ApplyFilter(false);
+    }
 }
 
 std::shared_ptr<ColumnList> RecordGrid::CreateColumns()
@@ -273,7 +280,9 @@ tk::Value RecordGrid::CoerceSelectedRecord(const tk::Value& record)
     if (!rows_->Records()) {
         return {};
     }
-    return rows_->PositionOfRecord(record) >= 0 ? record : tk::Value();
+    std::int32_t position = rows_->PositionOfRecord(record);
+    return position >= 0 && rows_->Shows(static_cast<std::uint32_t>(position)) ? record
+                                                                               : tk::Value();
 }
 
 void RecordGrid::OnSelectedRecordChanged(const tk::Value& record)
@@ -535,9 +544,55 @@ void RecordGrid::ApplyIconStyle(
 void RecordGrid::OnEmptyViewChanged(
     const std::shared_ptr<tk::View>& oldView, const std::shared_ptr<tk::View>& newView)
 {
-    if (oldView != newView) {
+    if (oldView != newView && !(FilteredAway() && FilteredEmptyView())) {
         emptyViewHost_->SetContent(newView);
     }
+}
+
+std::shared_ptr<RecordFilter> RecordGrid::CoerceRowFilter(
+    const std::shared_ptr<RecordFilter>& filter)
+{
+    // Put every record to it before it is stored, so that one that throws is refused with
+    // nothing changed.
+    if (filter && rows_->Records()) {
+        try {
+            for (const auto& record : rows_->Records()->Items()) {
+                filter->Accepts(record);
+            }
+        } catch (const std::exception& error) {
+            throw tk::ArgumentError(std::string("RowFilter failed on a record: ") + error.what());
+        } catch (...) {
+            throw tk::ArgumentError("RowFilter failed on a record.");
+        }
+    }
+    return filter;
+}
+
+void RecordGrid::OnRowFilterChanged()
+{
+    rowFilterFailed_ = false;
+    if (rows_->Records()) {
+        ApplyFilter(false);
+    }
+}
+
+void RecordGrid::OnFilterTextChanged(
+    tk::BindableObject& bindable, const tk::Value&, const tk::Value& newValue)
+{
+    auto& grid = Owner(bindable);
+    // The engine filters the rows of a paged source (its WHERE).
+    if (grid.paged_) {
+        grid.paged_->SetFilter(newValue.As<std::string>());
+        return;
+    }
+    std::string previous = std::exchange(
+        grid.foldedFilterText_, RecordTextIndex::FoldCase(newValue.As<std::string>()));
+    if (!grid.rows_->Records() || previous == grid.foldedFilterText_) {
+        return;
+    }
+    // A text that extends the one before can only hide rows shown now.
+    bool narrow = !previous.empty() && grid.foldedFilterText_.starts_with(previous);
+    grid.ApplyFilter(narrow);
 }
 
 // [SECTION] Construction: header strip, styles, empty-view host, record list
@@ -1010,6 +1065,99 @@ std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
     return std::move(plan.Keys);
 }
 
+// [SECTION] Filtering
+
+RecordRows::Filter RecordGrid::CurrentFilter()
+{
+    auto rowFilter = rowFilterFailed_ ? nullptr : RowFilter();
+    if (!rowFilter && foldedFilterText_.empty()) {
+        return nullptr;
+    }
+    return [this, rowFilter, needle = foldedFilterText_](std::uint32_t position) {
+        const tk::Value& record = (*rows_->Records())[position];
+        if (rowFilter && !rowFilterFailed_) {
+            try {
+                if (!rowFilter->Accepts(record)) {
+                    return false;
+                }
+            } catch (...) {
+                // Reported once; the filter's callers see the failure and show what it hid.
+                rowFilterFailed_ = true;
+                tk::UnhandledException::Report(std::current_exception());
+            }
+        }
+        if (needle.empty()) {
+            return true;
+        }
+        if (textIndex_->IsBuiltFor(rows_->Generation())) {
+            return textIndex_->Contains(position, needle);
+        }
+        // A record added since the texts were read.
+        return textIndex_->RecordContains(record, needle);
+    };
+}
+
+void RecordGrid::RefilterRows()
+{
+    if (foldedFilterText_.empty()) {
+        textIndex_.reset();
+    } else if (rows_->Records()) {
+        if (!textIndex_) {
+            textIndex_ = std::make_unique<RecordTextIndex>(Columns().get());
+        }
+        if (!textIndex_->IsBuiltFor(rows_->Generation())) {
+            textIndex_->Build(*rows_->Records(), rows_->Generation());
+        }
+    }
+    bool failed = rowFilterFailed_;
+    rows_->SetFilter(CurrentFilter());
+    if (rowFilterFailed_ && !failed) {
+        rows_->SetFilter(CurrentFilter());
+    }
+}
+
+void RecordGrid::ApplyFilter(bool narrow)
+{
+    bool failed = rowFilterFailed_;
+    if (narrow && rows_->IsFiltered()) {
+        rows_->NarrowFilter(CurrentFilter());
+    } else {
+        RefilterRows();
+    }
+    // The RowFilter threw while narrowing: what it hid shows again.
+    if (rowFilterFailed_ && !failed) {
+        RefilterRows();
+    }
+    RowsChanged();
+    ClearSelectionIfGone();
+    UpdateEmptyView();
+}
+
+bool RecordGrid::FilteredAway() const
+{
+    const auto& records = rows_->Records();
+    return rows_->IsFiltered() && records && records->Count() > 0 && rows_->Count() == 0;
+}
+
+void RecordGrid::UpdateEmptyView()
+{
+    auto view = FilteredEmptyView();
+    if (!FilteredAway() || !view) {
+        view = EmptyView().As<std::shared_ptr<tk::View>>();
+    }
+    if (emptyViewHost_->Content() != view) {
+        emptyViewHost_->SetContent(view);
+    }
+    if (!view) {
+        return;
+    }
+    // A paged source is not counted yet: its rows are taken to be there.
+    bool show = RecordSource().IsEmpty() || (!paged_ && rows_->Count() == 0);
+    if (emptyViewHost_->IsVisible() != show) {
+        emptyViewHost_->SetIsVisible(show);
+    }
+}
+
 // [SECTION] Records, selection and refresh
 
 void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Value& newValue)
@@ -1041,16 +1189,7 @@ void RecordGrid::OnRecordSourceChanged(const tk::Value& oldValue, const tk::Valu
         LetGo(oldValue.AsObject());
     }
     ClearSelectionIfGone();
-    if (!EmptyView().IsEmpty()) {
-        // A paged source is not counted yet: its rows are taken to be there.
-        if (!RecordSource().IsEmpty() && (paged_ || rows_->Count() > 0)) {
-            if (emptyViewHost_->IsVisible()) {
-                emptyViewHost_->SetIsVisible(false);
-            }
-        } else {
-            emptyViewHost_->SetIsVisible(true);
-        }
-    }
+    UpdateEmptyView();
 }
 
 void RecordGrid::OnRecordSourceCollectionChanged(
@@ -1061,9 +1200,19 @@ void RecordGrid::OnRecordSourceCollectionChanged(
         throw tk::InvalidCastError(
             "RecordSource of type '" + sender.GetType().Name() + "' is not a collection.");
     }
-    if (change != nullptr && &sender == rows_->Records().get() && UpdateSortedRows(*change)) {
-        ClearSelectionIfGone(change);
-        return;
+    if (change != nullptr && &sender == rows_->Records().get()) {
+        bool failed = rowFilterFailed_;
+        if (UpdateSortedRows(*change)) {
+            // The RowFilter threw for an added record: what it hid shows again.
+            if (rowFilterFailed_ && !failed) {
+                ApplyFilter(false);
+            }
+            ClearSelectionIfGone(change);
+            if (rows_->IsFiltered()) {
+                UpdateEmptyView();
+            }
+            return;
+        }
     }
     // A list is shown as it is; any other collection is read into a list of the grid's own.
     std::shared_ptr<const tk::List> list;
@@ -1104,6 +1253,7 @@ bool RecordGrid::UpdateSortedRows(const tk::NotifyCollectionChangedEventArgs& ch
             rows_->RecordsChanged(static_cast<std::size_t>(start), change.OldItems, added);
         } else {
             rows_->SetRecords(records);
+            RefilterRows();
         }
         RowsChanged();
         return true;
@@ -1162,6 +1312,7 @@ void RecordGrid::RemoveSortedRows(const std::vector<tk::Value>& removed, std::ui
 void RecordGrid::ShowRecords(std::shared_ptr<const tk::List> records)
 {
     rows_->SetRecords(std::move(records));
+    RefilterRows();
     sortedBy_.reset();
     tiesBySource_ = false;
     if (auto keys = CurrentKeys(); !keys.empty()) {
@@ -1278,7 +1429,8 @@ void RecordGrid::ClearSelectionIfGone(const tk::NotifyCollectionChangedEventArgs
             == change->OldItems.end()) {
         return;
     }
-    if (rows_->PositionOfRecord(selected) < 0) {
+    std::int32_t position = rows_->PositionOfRecord(selected);
+    if (position < 0 || !rows_->Shows(static_cast<std::uint32_t>(position))) {
         SetSelectedRecord({});
     }
 }

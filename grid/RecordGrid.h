@@ -18,7 +18,9 @@
 #include "grid/ColumnList.h"
 #include "grid/ColumnPlacement.h"
 #include "grid/PagedRows.h"
+#include "grid/RecordFilter.h"
 #include "grid/RecordSorter.h"
+#include "grid/RecordTextIndex.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortKeyList.h"
@@ -112,6 +114,14 @@ private:
     void WatchColumnWidths();
     void OnColumnWidthChanged(tk::Object& sender);
     void ShowFrozenEdge();
+    std::shared_ptr<RecordFilter> CoerceRowFilter(const std::shared_ptr<RecordFilter>& filter);
+    void OnRowFilterChanged();
+    static void OnFilterTextChanged(
+        tk::BindableObject& bindable, const tk::Value& oldValue, const tk::Value& newValue);
+    /// Shows the empty view that fits: FilteredEmptyView while the filter hides every record.
+    void UpdateEmptyView();
+    /// Whether there are records and the filter hides them all.
+    bool FilteredAway() const;
 
 public:
     // [SECTION] Settings
@@ -269,6 +279,26 @@ public:
     TK_PROPERTY(std::int32_t, CurrentColumn, 0, tk::TwoWay,
         tk::Validate<&RecordGrid::ValidateCurrentColumn>,
         tk::OnChanged<&RecordGrid::OnCurrentColumnChanged>);
+    /// Shows only the records it accepts, in the order the rows have. Assigning puts every
+    /// record to it: one it throws for is refused (tk::ArgumentError with its message) and
+    /// nothing changes. When it throws later (for a record added since, or as FilterText
+    /// changes), it is reported once to tk::UnhandledException and hides nothing until it is
+    /// assigned again.
+    TK_PROPERTY(std::shared_ptr<RecordFilter>, RowFilter,
+        tk::OnChanged<&RecordGrid::OnRowFilterChanged>, tk::Coerce<&RecordGrid::CoerceRowFilter>);
+    void SetRowFilter(RecordFilter::Predicate accepts)
+    {
+        SetRowFilter(accepts ? std::make_shared<RecordFilter>(std::move(accepts)) : nullptr);
+    }
+    /// Quick filter: shows only the records one of whose cells contains this text, ignoring
+    /// the case of ASCII letters; cells read as they show (the column's ValuePath through its
+    /// TextFormat). Empty (the default): no quick filter. A text that extends the one before
+    /// puts only the rows shown to the test.
+    TK_PROPERTY(std::string, FilterText, tk::OnChanged<&RecordGrid::OnFilterTextChanged>);
+    /// A view shown in place of the rows while RowFilter or FilterText hides every record;
+    /// unset, EmptyView shows then.
+    TK_PROPERTY(
+        std::shared_ptr<tk::View>, FilteredEmptyView, tk::OnChanged<&RecordGrid::UpdateEmptyView>);
 
     // [SECTION] Plain properties
     /// Text colour of the header labels, read when a header label gets its style: as the header
@@ -280,9 +310,9 @@ public:
     /// default) leaves the labels at the toolkit's default size.
     double HeaderFontSize() const { return headerFontSize_; }
     void SetHeaderFontSize(double size) { headerFontSize_ = size; }
-    /// The records as the rows show them, ordered when a sort is set: a list of the grid's
-    /// own, made from the rows when asked and new after every change of records or order
-    /// (null before any records). Assigning shows the given records (without copying them),
+    /// The records as the rows show them, filtered and ordered when a filter or sort is set: a list
+    /// of the grid's own, made from the rows when asked and new after every change of records or
+    /// order (null before any records). Assigning shows the given records (without copying them),
     /// ordered when a sort is set; replace the list rather than change it in place.
     const std::shared_ptr<tk::List>& InternalRecords() const;
     void SetInternalRecords(std::shared_ptr<tk::List> records);
@@ -431,6 +461,14 @@ private:
         const std::shared_ptr<SortSpec>& spec, const std::shared_ptr<SortKeyList>& keys);
     /// The keys of the sort that orders the rows now, when one does.
     std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
+    /// The filter that RowFilter and FilterText make now, or null when neither filters.
+    RecordRows::Filter CurrentFilter();
+    /// Filters the records again with CurrentFilter (building the cell texts it reads first);
+    /// a RowFilter that throws on the way is dropped and the records filtered without it.
+    void RefilterRows();
+    /// Filters the rows again and follows with the list, the selection and the empty view;
+    /// `narrow`: the new filter takes no record the current one does not.
+    void ApplyFilter(bool narrow);
     void OnListSelectionChanged(const tk::SelectedItemChangedEventArgs& e);
     void OnListRefreshRequested(const tk::EventArgs& e);
     /// A tap orders by the column alone; with Shift held it adds the column as the next key,
@@ -488,6 +526,12 @@ private:
     std::shared_ptr<tk::BoxView> frozenEdge_;
     /// The columns whose width changes the header follows, with the subscriptions.
     std::vector<std::pair<tk::ObjectRef, tk::EventToken>> widthWatches_;
+    /// FilterText with its case folded.
+    std::string foldedFilterText_;
+    /// The cells' texts the quick filter reads, while FilterText is set.
+    std::unique_ptr<RecordTextIndex> textIndex_;
+    /// Set when RowFilter threw after it was assigned: it is reported and hides nothing.
+    bool rowFilterFailed_ = false;
 };
 
 } // namespace grid

@@ -1,5 +1,7 @@
 #include "grid/RecordRows.h"
 
+#include <algorithm>
+
 #include "grid/RecordSorter.h"
 
 namespace grid {
@@ -7,15 +9,92 @@ namespace grid {
 void RecordRows::SetRecords(std::shared_ptr<const tk::List> records)
 {
     records_ = std::move(records);
+    ++generation_;
     order_.Clear();
     sortKey_.reset();
     positions_.Reset(records_);
+    SetFilter(nullptr);
+}
+
+void RecordRows::RecordsChanged(
+    std::size_t first, std::span<const tk::Value> removed, std::size_t added)
+{
+    ++generation_;
+    positions_.Changed(first, removed, added);
+    if (!filter_) {
+        return;
+    }
+    auto at = accepted_.begin() + static_cast<std::ptrdiff_t>(first);
+    at = accepted_.erase(at, at + static_cast<std::ptrdiff_t>(removed.size()));
+    at = accepted_.insert(at, added, 0);
+    for (std::size_t i = 0; i < added; ++i) {
+        at[static_cast<std::ptrdiff_t>(i)] = filter_(static_cast<std::uint32_t>(first + i)) ? 1 : 0;
+    }
+    RebuildShown();
 }
 
 void RecordRows::SetOrder(const std::vector<std::uint32_t>& order)
 {
     order_.Assign(order);
     sortKey_.reset();
+    if (filter_) {
+        RebuildShown();
+    }
+}
+
+void RecordRows::SetFilter(Filter accepts)
+{
+    filter_ = std::move(accepts);
+    accepted_.clear();
+    shown_.clear();
+    if (!filter_) {
+        accepted_.shrink_to_fit();
+        shown_.shrink_to_fit();
+        return;
+    }
+    std::size_t count = records_ ? records_->Count() : 0;
+    accepted_.resize(count);
+    for (std::size_t position = 0; position < count; ++position) {
+        accepted_[position] = filter_(static_cast<std::uint32_t>(position)) ? 1 : 0;
+    }
+    RebuildShown();
+}
+
+void RecordRows::NarrowFilter(Filter accepts)
+{
+    if (!filter_) {
+        SetFilter(std::move(accepts));
+        return;
+    }
+    filter_ = std::move(accepts);
+    // The rows keep their order: the ones that stay move up in place.
+    std::size_t kept = 0;
+    for (std::uint32_t position : shown_) {
+        bool stays = filter_(position);
+        accepted_[position] = stays ? 1 : 0;
+        if (stays) {
+            shown_[kept++] = position;
+        }
+    }
+    shown_.resize(kept);
+}
+
+void RecordRows::RebuildShown()
+{
+    shown_.clear();
+    if (order_.Empty()) {
+        for (std::size_t position = 0; position < accepted_.size(); ++position) {
+            if (accepted_[position] != 0) {
+                shown_.push_back(static_cast<std::uint32_t>(position));
+            }
+        }
+        return;
+    }
+    order_.ForEach([this](std::uint32_t position) {
+        if (accepted_[position] != 0) {
+            shown_.push_back(position);
+        }
+    });
 }
 
 tk::Value RecordRows::ItemAt(std::size_t row) const
@@ -42,6 +121,15 @@ std::int32_t RecordRows::IndexOfItem(const tk::Value& item) const
 
 std::int32_t RecordRows::RowOf(std::uint32_t position) const
 {
+    if (filter_) {
+        if (!Shows(position)) {
+            return -1;
+        }
+        // Unordered rows keep the records' own order, so the positions shown ascend.
+        auto row = order_.Empty() ? std::lower_bound(shown_.begin(), shown_.end(), position)
+                                  : std::find(shown_.begin(), shown_.end(), position);
+        return static_cast<std::int32_t>(row - shown_.begin());
+    }
     if (position >= Count()) {
         return -1;
     }
@@ -85,10 +173,18 @@ std::shared_ptr<tk::List> RecordRows::ToList() const
     if (!records_) {
         return std::make_shared<tk::List>();
     }
+    const auto& items = records_->Items();
+    if (filter_) {
+        std::vector<tk::Value> rows;
+        rows.reserve(shown_.size());
+        for (std::uint32_t position : shown_) {
+            rows.push_back(items[position]);
+        }
+        return std::make_shared<tk::List>(std::move(rows));
+    }
     if (order_.Empty()) {
         return std::make_shared<tk::List>(records_->Items());
     }
-    const auto& items = records_->Items();
     std::vector<tk::Value> rows;
     rows.reserve(order_.Size());
     order_.ForEach([&](std::uint32_t position) { rows.push_back(items[position]); });

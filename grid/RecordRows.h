@@ -1,9 +1,11 @@
 // RecordRows: the rows a grid shows, as its record list reads them: the records the page gave
 // (never copied) seen through the grid's order, a permutation of 32-bit positions into them,
-// with an index of the records' positions so that a record's row is found without a scan.
+// and its filter, which keeps the positions it accepts, with an index of the records' positions
+// so that a record's row is found without a scan.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,15 +28,16 @@ public:
     /// A value path and whether it orders descending.
     using SortKey = std::vector<RecordSorter::Key>;
 
-    /// The records shown from now on, in their own order (null: none).
+    /// The records shown from now on, in their own order (null: none), unfiltered.
     void SetRecords(std::shared_ptr<const tk::List> records);
     const std::shared_ptr<const tk::List>& Records() const { return records_; }
     /// The records changed in place: `removed` left them from `first` on and `added` records
     /// took their place. Keeps the position index in step; the order is the caller's to update.
-    void RecordsChanged(std::size_t first, std::span<const tk::Value> removed, std::size_t added)
-    {
-        positions_.Changed(first, removed, added);
-    }
+    /// While filtered, the added records are put to the filter and the rows follow the order.
+    void RecordsChanged(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
+    /// Counts the changes of the records (new records, changes in place), so that what is
+    /// derived from them knows when it is stale.
+    std::uint64_t Generation() const { return generation_; }
 
     /// The order the rows show: row i shows record order[i]. Empty means the records' own
     /// order; otherwise it holds every position once.
@@ -46,7 +49,25 @@ public:
     /// record's row is found by binary search; nothing when the order is not known to be so.
     void SetSortKey(std::optional<SortKey> key) { sortKey_ = std::move(key); }
 
-    std::size_t Count() const override { return records_ ? records_->Count() : 0; }
+    /// Whether the record at a position is shown; it may throw only what the caller catches.
+    using Filter = std::function<bool(std::uint32_t position)>;
+    /// Shows only the records `accepts` takes, in the order; puts every record to it, and each
+    /// record added later. Null: every record is shown.
+    void SetFilter(Filter accepts);
+    /// As SetFilter with a filter that takes no record the current one does not: only the
+    /// rows shown now are put to it.
+    void NarrowFilter(Filter accepts);
+    bool IsFiltered() const { return static_cast<bool>(filter_); }
+    /// Whether the record at `position` of Records is shown.
+    bool Shows(std::uint32_t position) const
+    {
+        return !filter_ || (position < accepted_.size() && accepted_[position] != 0);
+    }
+
+    std::size_t Count() const override
+    {
+        return filter_ ? shown_.size() : records_ ? records_->Count() : 0;
+    }
     tk::Value ItemAt(std::size_t row) const override;
     const tk::Value& ItemRef(std::size_t row, tk::Value& scratch) const override;
     /// The first row showing `item`, found through the position index and the order.
@@ -55,6 +76,9 @@ public:
     /// The position in Records of the record row `row` shows.
     std::uint32_t PositionOf(std::size_t row) const
     {
+        if (filter_) {
+            return shown_[row];
+        }
         return order_.Empty() ? static_cast<std::uint32_t>(row) : order_.At(row);
     }
     /// The row that shows the record at `position` of Records, or -1.
@@ -72,14 +96,27 @@ public:
     std::shared_ptr<tk::List> ToList() const;
 
     /// Heap bytes the rows hold beyond the records themselves.
-    std::size_t HeapBytes() const { return order_.HeapBytes() + positions_.HeapBytes(); }
+    std::size_t HeapBytes() const
+    {
+        return order_.HeapBytes() + positions_.HeapBytes() + accepted_.capacity()
+            + shown_.capacity() * sizeof(std::uint32_t);
+    }
 
 private:
+    /// The rows shown while filtered: the accepted positions in the order.
+    void RebuildShown();
+
     std::shared_ptr<const tk::List> records_;
     RowOrder order_;
     std::optional<SortKey> sortKey_;
     /// Filled as lookups need it, hence changed by const lookups.
     mutable RecordPositionIndex positions_;
+    std::uint64_t generation_ = 0;
+    Filter filter_;
+    /// While filtered: per position of Records, whether the filter took it.
+    std::vector<std::uint8_t> accepted_;
+    /// While filtered: the rows, as positions of Records.
+    std::vector<std::uint32_t> shown_;
 };
 
 } // namespace grid

@@ -18,6 +18,10 @@ struct PathStep {
     std::string Text;
 };
 
+/// The text a binding with StringFormat `format` shows for `value` (fmt syntax, e.g. "{:.2f}");
+/// a format that does not fit the value gives the value's plain text.
+std::string FormatValue(const std::string& format, const Value& value);
+
 /// A path (dotted, with indexers) read from an explicit source or from the target's binding
 /// context, with a mode, a text format and an optional value converter.
 class Binding : public BindingBase {

@@ -35,6 +35,8 @@ Value ReadStep(const void* instance, const TypeInfo& type, const PathStep& step)
     return property->Get(instance);
 }
 
+} // namespace
+
 std::string FormatValue(const std::string& format, const Value& value)
 {
     try {
@@ -57,8 +59,6 @@ std::string FormatValue(const std::string& format, const Value& value)
         return value.ToString();
     }
 }
-
-} // namespace
 
 BindingExpression::BindingExpression(std::shared_ptr<const tk::Binding> binding,
     BindableObject& target, const BindableProperty& property, ValueLayer layer)

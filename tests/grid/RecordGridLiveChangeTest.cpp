@@ -1,5 +1,5 @@
-// Live changes while sorted and with a record selected, step by step against a model of the
-// records, the rows and the selection kept with plain vectors and std::stable_sort.
+// Live changes while sorted, filtered and with a record selected, step by step against a model of
+// the records, the rows and the selection kept with plain vectors and std::stable_sort.
 
 #include <algorithm>
 #include <random>
@@ -12,12 +12,33 @@ namespace {
 
 using People = std::vector<std::shared_ptr<Person>>;
 
-/// The rows a full sort gives: positions ordered by the key, equal keys by position.
-People ModelRows(const People& source, std::int32_t column, bool descending)
+enum class Filtered { No, ByPredicate, ByText };
+
+/// Whether the model shows `person`: the predicate keeps even ages, the quick filter "B" names
+/// with a "b" in them (no other cell holds a letter).
+bool ModelShows(const Person& person, Filtered filtered)
 {
-    std::vector<std::size_t> positions(source.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        positions[i] = i;
+    switch (filtered) {
+    case Filtered::ByPredicate:
+        return person.Age % 2 == 0;
+    case Filtered::ByText:
+        return person.Name.value_or("").find('b') != std::string::npos;
+    case Filtered::No:
+        break;
+    }
+    return true;
+}
+
+/// The rows a filter and a full sort give: the positions shown ordered by the key, equal keys
+/// by position.
+People ModelRows(
+    const People& source, std::int32_t column, bool descending, Filtered filtered = Filtered::No)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (ModelShows(*source[i], filtered)) {
+            positions.push_back(i);
+        }
     }
     if (column >= 0) {
         auto key = [&](std::size_t p) {
@@ -47,6 +68,7 @@ struct LiveCase {
     bool Descending;
     std::size_t Records;
     bool Repeats; // some steps add a record that is already there
+    Filtered Filter = Filtered::No;
 };
 
 class RecordGridLiveChanges : public HeadlessTest,
@@ -80,8 +102,15 @@ TEST_P(RecordGridLiveChanges, Issue18_SelectionRowsAndOrderFollowEveryChange)
         grid->SortBy(static_cast<std::size_t>(c.Column),
             c.Descending ? grid::SortOrder::Descending : grid::SortOrder::Ascending);
     }
+    if (c.Filter == Filtered::ByPredicate) {
+        grid->SetRowFilter(grid::RecordFilter::Of<Person>(
+            [](const Person& person) { return person.Age % 2 == 0; }));
+    } else if (c.Filter == Filtered::ByText) {
+        grid->SetFilterText("B");
+    }
     LayOut(*grid);
-    std::shared_ptr<Person> selected = model[model.size() / 2];
+    auto shownRows = [&] { return ModelRows(model, c.Column, c.Descending, c.Filter); };
+    std::shared_ptr<Person> selected = shownRows().at(shownRows().size() / 2);
     grid->SetSelectedRecord(tk::Value(selected));
     std::int32_t reportedRow = -2;
     grid->RecordSelected.Add([&](tk::Object&, const tk::SelectedItemChangedEventArgs& e) {
@@ -135,9 +164,12 @@ TEST_P(RecordGridLiveChanges, Issue18_SelectionRowsAndOrderFollowEveryChange)
             action = "select " + next->Name.value_or("");
             reportedRow = -2;
             grid->SetSelectedRecord(tk::Value(next));
+            // A record the filter hides cannot be selected: the selection is cleared.
+            if (!ModelShows(*next, c.Filter)) {
+                next = nullptr;
+            }
             if (next != selected) {
-                auto rows = ModelRows(model, c.Column, c.Descending);
-                ASSERT_EQ(reportedRow, ModelRowOf(rows, next)) << action;
+                ASSERT_EQ(reportedRow, next ? ModelRowOf(shownRows(), next) : -1) << action;
             }
             selected = next;
             break;
@@ -149,7 +181,7 @@ TEST_P(RecordGridLiveChanges, Issue18_SelectionRowsAndOrderFollowEveryChange)
         LayOut(*grid);
 
         SCOPED_TRACE("step " + std::to_string(step) + ": " + action);
-        auto rows = ModelRows(model, c.Column, c.Descending);
+        auto rows = shownRows();
         const auto& shown = grid->InternalRecords();
         ASSERT_EQ(shown->Count(), rows.size());
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -164,8 +196,8 @@ TEST_P(RecordGridLiveChanges, Issue18_SelectionRowsAndOrderFollowEveryChange)
         auto probe = model.empty() ? newPerson() : model[at(0)];
         ASSERT_EQ(grid->RowOf(tk::Value(probe)), ModelRowOf(rows, probe));
         ASSERT_EQ(grid->RowOf(tk::Value(newPerson())), -1);
-        if (!selected && !model.empty()) {
-            selected = model[at(0)];
+        if (!selected && !rows.empty()) {
+            selected = rows[random() % rows.size()];
             grid->SetSelectedRecord(tk::Value(selected));
         }
     }
@@ -178,5 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordGridLiveChanges,
         LiveCase { "byAgeWithRepeats", 1, false, 60, true },
         // Long enough that the position index follows changes instead of starting again.
         LiveCase { "byNameLong", 0, false, 3000, false },
-        LiveCase { "byAgeLongWithRepeats", 1, false, 3000, true }),
+        LiveCase { "byAgeLongWithRepeats", 1, false, 3000, true },
+        LiveCase { "unsortedFilteredByPredicate", -1, false, 60, true, Filtered::ByPredicate },
+        LiveCase { "byNameFilteredByText", 0, false, 60, true, Filtered::ByText },
+        LiveCase { "byAgeLongFilteredByText", 1, true, 3000, true, Filtered::ByText }),
     [](const ::testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.Name); });
