@@ -42,7 +42,7 @@ set(rgk_internal_headers
   toolkit/markup/DocumentBuilder.h toolkit/markup/MarkupExtension.h
   toolkit/markup/MarkupRegistry.h toolkit/markup/MarkupTypes.h
   toolkit/views/TextMetrics.h toolkit/views/ViewTypes.h
-  grid/GridRowCell.h grid/RecordPositionIndex.h grid/RecordRows.h
+  grid/GridRowCell.h grid/RecordPositionIndex.h grid/RecordRows.h grid/RecordTextIndex.h
   grid/RowTemplateChooser.h grid/SortSpecParser.h grid/ValuePath.h
   grid/ValuePathReader.h)
 # Of the Qt platform, what a program starts it with and what those headers need.

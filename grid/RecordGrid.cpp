@@ -27,6 +27,7 @@
 #include "grid/GridRowCell.h"
 #include "grid/RecordRows.h"
 #include "grid/RecordSorter.h"
+#include "grid/RecordTextIndex.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowTemplateChooser.h"
 #include "grid/ValuePath.h"

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -20,7 +21,6 @@
 #include "grid/PagedRows.h"
 #include "grid/RecordFilter.h"
 #include "grid/RecordSorter.h"
-#include "grid/RecordTextIndex.h"
 #include "grid/RowColorPalette.h"
 #include "grid/RowColorProvider.h"
 #include "grid/SortKeyList.h"
@@ -45,6 +45,7 @@
 namespace grid {
 
 class RecordRows;
+class RecordTextIndex;
 
 /// The grid control: records shown as a table, a header strip above a scrolling list of rows.
 class RecordGrid : public tk::Grid {
@@ -462,7 +463,7 @@ private:
     /// The keys of the sort that orders the rows now, when one does.
     std::optional<std::vector<RecordSorter::Key>> ActiveSortKeys() const;
     /// The filter that RowFilter and FilterText make now, or null when neither filters.
-    RecordRows::Filter CurrentFilter();
+    std::function<bool(std::uint32_t position)> CurrentFilter();
     /// Filters the records again with CurrentFilter (building the cell texts it reads first);
     /// a RowFilter that throws on the way is dropped and the records filtered without it.
     void RefilterRows();
