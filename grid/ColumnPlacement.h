@@ -11,6 +11,7 @@
 
 namespace grid {
 
+/// Where the grid places its columns across its width when it places them itself.
 class ColumnPlacement {
 public:
     /// One column's width setting, its minimum and, for an automatic width, what it needs.

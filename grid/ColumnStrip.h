@@ -9,6 +9,7 @@ namespace grid {
 
 class RecordGrid;
 
+/// The layout of the header and of each row, following the grid's column placement.
 class ColumnStrip : public tk::Grid {
     TK_OBJECT(ColumnStrip, tk::Grid)
 public:

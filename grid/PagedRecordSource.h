@@ -50,6 +50,7 @@ struct PagedSourceFailedEventArgs {
     std::string Message;
 };
 
+/// Records in a database engine, counted and read a block at a time, ordered and filtered by the engine.
 class PagedRecordSource : public tk::Object {
     TK_OBJECT(PagedRecordSource, tk::Object)
 public:

@@ -23,6 +23,7 @@
 
 namespace grid {
 
+/// The rows a grid shows from a PagedRecordSource: the count and the blocks near the viewport.
 class PagedRows : public tk::Object, public tk::Enumerable {
     TK_OBJECT(PagedRows, tk::Object)
 public:

@@ -11,6 +11,7 @@
 
 namespace grid {
 
+/// A predicate over a grid's records, set as its RowFilter.
 class RecordFilter : public tk::Object {
     TK_OBJECT(RecordFilter, tk::Object)
 public:

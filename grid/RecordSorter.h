@@ -20,6 +20,7 @@ namespace grid {
 class TextCollator;
 class ValuePath;
 
+/// Orders a grid's records by one or more keys as a permutation of their positions.
 class RecordSorter {
 public:
     /// One key of an order: the value path read from each record and its direction. Records

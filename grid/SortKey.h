@@ -8,6 +8,7 @@
 
 namespace grid {
 
+/// One key of the grid's order: a column position and its direction.
 struct SortKey {
     std::int32_t ColumnIndex = 0;
     SortOrder Order = SortOrder::Ascending;

@@ -14,6 +14,7 @@
 
 namespace grid {
 
+/// The keys that order the grid's rows, first key first (text form "-2,1").
 class SortKeyList : public tk::Object {
     TK_OBJECT_DESCRIBED(SortKeyList, tk::Object)
 public:

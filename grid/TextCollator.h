@@ -10,6 +10,7 @@ struct UCollator;
 
 namespace grid {
 
+/// Collation keys of texts in the current locale's order (ICU).
 class TextCollator {
 public:
     /// The collator of ICU's default locale (from the environment; the root collation for the

@@ -7,6 +7,7 @@
 
 namespace tk {
 
+/// A person's request to stop the blocking work the UI thread waits for.
 class WaitCancellation {
 public:
     /// Asks the wait under way to end early; the request holds until Reset.

@@ -11,6 +11,7 @@
 
 namespace grid {
 
+/// A paged source on a table or view of a PostgreSQL server.
 class PostgresRecordSource : public SqlRecordSource {
     TK_OBJECT(PostgresRecordSource, SqlRecordSource)
 public:

@@ -32,11 +32,13 @@ using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>
 /// What a member holds, as the engine stores it.
 enum class ColumnKind { Integer, Real, Text };
 
+/// One member of a record and the table column it maps to.
 struct MappedColumn {
     std::string Name;
     ColumnKind Kind = ColumnKind::Text;
 };
 
+/// How a described record type maps to the columns of a table.
 class RecordMapping {
 public:
     /// The mapping of `Record`: every described member, of a number, bool or text type, or an

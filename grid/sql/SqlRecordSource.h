@@ -20,6 +20,7 @@
 
 namespace grid {
 
+/// The engine-neutral part of a paged source on an SQL table or view.
 class SqlRecordSource : public PagedRecordSource {
     TK_OBJECT(SqlRecordSource, PagedRecordSource)
 public:

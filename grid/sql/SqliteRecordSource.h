@@ -17,6 +17,7 @@ class Statement;
 
 namespace grid {
 
+/// A paged source on a table or view of an SQLite database file.
 class SqliteRecordSource : public SqlRecordSource {
     TK_OBJECT(SqliteRecordSource, SqlRecordSource)
 public:

@@ -6,6 +6,7 @@
 
 namespace tk {
 
+/// A key the list offers to the view that owns it.
 struct ListKeyEventArgs {
     /// "Left", "Right", "Home", "End" or a letter ("C").
     std::string Key;
@@ -16,6 +17,7 @@ struct ListKeyEventArgs {
     mutable bool Handled = false;
 };
 
+/// A sideways scroll the list offers to the view that owns it.
 struct SidewaysScrollEventArgs {
     /// Pixels to move the content left (positive) or right.
     double Delta = 0;
