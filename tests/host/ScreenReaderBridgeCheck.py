@@ -169,6 +169,10 @@ def run(demo):
         or bool(heard("object:property-change:accessible-value", "combo box", "Depot", mark)),
         "arrowing the depot picker tells of the new value",
     )
+    # Qt's bridge gives the combo box no selection to follow, so the new item is said.
+    check(bool(wait_for(lambda: heard("object:state-changed:showing", "notification",
+                                      depot.get_text_iface().get_text(0, -1), mark), 5)),
+          "the picker's new item is announced")
     check(depot.get_name() == "Depot", "the picker keeps its name when its value changes")
     key(UP)
 
@@ -226,6 +230,10 @@ def run(demo):
     check(bool(heard("object:property-change:accessible-name", "push button",
                      "Booked, sort ascending", mark)),
           "sorting renames the header cell: Booked, sort ascending")
+    # The bridge's rename carries no text a screen reader can speak, so the new name is said.
+    check(bool(wait_for(lambda: heard("object:state-changed:showing", "notification",
+                                      "Booked, sort ascending", mark), 5)),
+          "the focused header's new name is announced")
 
     focus(table)
     mark = len(events)
