@@ -8,6 +8,7 @@
 #include "app/QueryPage.h"
 #include "app/SignInExchange.h"
 #include "app/SignInState.h"
+#include "toolkit/IPlatform.h"
 #include "toolkit/application/Application.h"
 #include "toolkit/application/OnIdiom.h"
 #include "toolkit/views/BoxView.h"
@@ -96,12 +97,19 @@ SignInPage::SignInPage()
     SetContent(layout);
 }
 
+void SignInPage::ShowMessage(const std::string& message)
+{
+    messageLabel_->SetText(message);
+    // The message appears under the form without taking the focus: say it to screen readers.
+    tk::Platform::Announce(message);
+}
+
 void SignInPage::OnSignInButtonClicked(tk::Object&, const tk::EventArgs&)
 {
     messageLabel_->SetText(std::string());
     const std::optional<std::string> code = codeEntry_->Text();
     if (!code) {
-        messageLabel_->SetText(std::string(AppTexts::MissingCodeMessage));
+        ShowMessage(std::string(AppTexts::MissingCodeMessage));
         return;
     }
     SignInAnswer answer;
@@ -109,7 +117,7 @@ void SignInPage::OnSignInButtonClicked(tk::Object&, const tk::EventArgs&)
         answer = SignInExchange::CheckAnswer(
             DataService::PostText(SignInExchange::Address(), SignInExchange::BuildBody(*code)));
     } catch (const ExchangeError& error) {
-        messageLabel_->SetText(error.Failure() == ExchangeFailure::Cancelled
+        ShowMessage(error.Failure() == ExchangeFailure::Cancelled
                 ? std::string(AppTexts::SignInCancelledMessage)
                 : std::string(AppTexts::SignInFailedPrefix)
                       .append(error.Describe(AppTexts::RetrySignIn)));
@@ -117,12 +125,12 @@ void SignInPage::OnSignInButtonClicked(tk::Object&, const tk::EventArgs&)
     }
     switch (answer.Outcome) {
     case SignInOutcome::Refused:
-        messageLabel_->SetText(std::string(AppTexts::RefusedMessage));
+        ShowMessage(std::string(AppTexts::RefusedMessage));
         codeEntry_->SetText(std::string());
         codeEntry_->Focus();
         return;
     case SignInOutcome::Unreadable:
-        messageLabel_->SetText(std::string(AppTexts::UnreadableAnswerMessage));
+        ShowMessage(std::string(AppTexts::UnreadableAnswerMessage));
         return;
     case SignInOutcome::Accepted:
         break;

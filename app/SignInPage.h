@@ -25,6 +25,8 @@ public:
 private:
     /// The round button's press: sends the code and reads the answer.
     void OnSignInButtonClicked(tk::Object& sender, const tk::EventArgs& args);
+    /// Shows a message under the form and says it to screen readers.
+    void ShowMessage(const std::string& message);
 
     std::shared_ptr<tk::Label> messageLabel_;
     std::shared_ptr<tk::Entry> codeEntry_;

@@ -126,7 +126,13 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-void BindOptional(SQLite::Statement& statement, int index, const std::optional<std::string>& text)
+template <typename Value> void BindAt(SQLite::Statement& statement, int index, const Value& value)
+{
+    statement.bind(index, value);
+}
+
+/// An absent text is bound as NULL.
+void BindAt(SQLite::Statement& statement, int index, const std::optional<std::string>& text)
 {
     if (text) {
         statement.bind(index, *text);
@@ -135,9 +141,12 @@ void BindOptional(SQLite::Statement& statement, int index, const std::optional<s
     }
 }
 
-/// Runs an insert with its parameters bound, and readies it for the next row.
-void Insert(SQLite::Statement& statement)
+/// Binds `values` to the parameters 1, 2, … (none: those bound by hand), runs the insert and
+/// readies it for the next row.
+template <typename... Values> void Insert(SQLite::Statement& statement, const Values&... values)
 {
+    [[maybe_unused]] int index = 0;
+    (BindAt(statement, ++index, values), ...);
     statement.exec();
     statement.reset();
     statement.clearBindings();
@@ -346,47 +355,24 @@ void SeedDispatchData(SQLite::Database& connection)
     const SeedData data = SeedGenerator::Generate();
     SQLite::Statement stop(connection, "INSERT INTO stop VALUES (?1, ?2, ?3, ?4)");
     for (const auto& row : data.Stops) {
-        stop.bind(1, row.Manifest);
-        stop.bind(2, row.StopNumber);
-        stop.bind(3, row.Address);
-        stop.bind(4, row.WindowStart);
-        Insert(stop);
+        Insert(stop, row.Manifest, row.StopNumber, row.Address, row.WindowStart);
     }
     SQLite::Statement parcel(
         connection, "INSERT INTO parcel VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (const auto& row : data.Parcels) {
-        parcel.bind(1, row.Tracking);
-        parcel.bind(2, row.Manifest);
-        parcel.bind(3, row.StopNumber);
-        parcel.bind(4, row.Recipient);
-        parcel.bind(5, row.Address);
-        parcel.bind(6, row.Status);
-        parcel.bind(7, row.DeclaredValue);
-        parcel.bind(8, row.BookedAt);
-        BindOptional(parcel, 9, row.OutAt);
-        BindOptional(parcel, 10, row.DeliveredAt);
-        Insert(parcel);
+        Insert(parcel, row.Tracking, row.Manifest, row.StopNumber, row.Recipient, row.Address,
+            row.Status, row.DeclaredValue, row.BookedAt, row.OutAt, row.DeliveredAt);
     }
     SQLite::Statement instruction(
         connection, "INSERT INTO stop_instruction VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const auto& row : data.Instructions) {
-        instruction.bind(1, row.Manifest);
-        instruction.bind(2, row.StopNumber);
-        instruction.bind(3, row.Contact);
-        instruction.bind(4, row.Phone);
-        instruction.bind(5, row.SafePlace);
-        instruction.bind(6, row.AccessNote);
-        instruction.bind(7, row.Driver);
-        Insert(instruction);
+        Insert(instruction, row.Manifest, row.StopNumber, row.Contact, row.Phone, row.SafePlace,
+            row.AccessNote, row.Driver);
     }
     SQLite::Statement note(connection,
         "INSERT INTO stop_note (manifest, stop_no, note, noted_at) VALUES (?1, ?2, ?3, ?4)");
     for (const auto& row : data.Notes) {
-        note.bind(1, row.Manifest);
-        note.bind(2, row.StopNumber);
-        note.bind(3, row.Note);
-        BindOptional(note, 4, row.NotedAt);
-        Insert(note);
+        Insert(note, row.Manifest, row.StopNumber, row.Note, row.NotedAt);
     }
 }
 
@@ -404,8 +390,7 @@ DispatchStore::DispatchStore(const std::filesystem::path& path, std::string_view
         }
         SeedDispatchData(*connection);
         SQLite::Statement seed(*connection, "INSERT INTO seed (version) VALUES (?1)");
-        seed.bind(1, SeedVersion);
-        Insert(seed);
+        Insert(seed, SeedVersion);
     } else if (!HasColumn(*connection, "dispatcher", "code_length")) {
         // Seeded before code lengths were kept: those rows keep no length, and their codes
         // are checked by hash alone.

@@ -78,6 +78,10 @@ public:
     /// a clipboard of their own, keeps it in the process.
     virtual void SetClipboardText(const std::string& text);
     virtual std::string ClipboardText() const;
+    /// Says `text` to assistive tools (a screen reader) at once, as a notification, for a change
+    /// that has no focus of its own (a message under a form). This default, for platforms
+    /// without assistive tools, does nothing.
+    virtual void Announce(const std::string& text);
 };
 
 /// The platform in use: installed once by the host or a test.
@@ -90,6 +94,8 @@ public:
     static void Set(std::shared_ptr<IPlatform> platform);
     /// IPlatform::WaitFor of the installed platform; runs `work` in place when none is installed.
     static void WaitFor(const std::function<void()>& work);
+    /// IPlatform::Announce of the installed platform; nothing when none is installed.
+    static void Announce(const std::string& text);
 };
 
 } // namespace tk

@@ -35,6 +35,10 @@ std::string IPlatform::ClipboardText() const
     return ProcessClipboard();
 }
 
+void IPlatform::Announce(const std::string&)
+{
+}
+
 IPlatform& Platform::Current()
 {
     if (!Installed()) {
@@ -60,6 +64,13 @@ void Platform::WaitFor(const std::function<void()>& work)
         platform->WaitFor(work);
     } else {
         work();
+    }
+}
+
+void Platform::Announce(const std::string& text)
+{
+    if (auto platform = Installed()) {
+        platform->Announce(text);
     }
 }
 

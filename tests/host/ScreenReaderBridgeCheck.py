@@ -21,6 +21,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # Keys as X keysyms.
 UP, DOWN, RETURN, SPACE, ESCAPE = 0xFF52, 0xFF54, 0xFF0D, 0x20, 0xFF1B
 APP = "Dispatch desk"
+REFUSED = "That access code was not accepted."
 # The bindings of Debian 12 name the interface getters deprecated, yet they are the way there.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -139,6 +140,14 @@ def run(demo):
     # Without a window manager the window takes the keyboard itself: the code box has it.
     code = wait_for(lambda: find(frame, "password text", "Access code"))
     check(code is not None and wait_for(lambda: is_focused(code), 5), "the code box has the keys")
+    # A refused code: the message under the form takes no focus, so it is announced.
+    mark = len(events)
+    type_text("wrong-code")
+    key(RETURN)
+    check(bool(wait_for(lambda: heard("object:state-changed:showing", "notification",
+                                      REFUSED, mark), 5)),
+          "the sign-in refusal is announced")
+    check(wait_for(lambda: is_focused(code), 5), "the emptied code box keeps the keys")
     type_text("harbour-7391")
     key(RETURN)
     check(
@@ -160,6 +169,10 @@ def run(demo):
         or bool(heard("object:property-change:accessible-value", "combo box", "Depot", mark)),
         "arrowing the depot picker tells of the new value",
     )
+    # Qt's bridge gives the combo box no selection to follow, so the new item is said.
+    check(bool(wait_for(lambda: heard("object:state-changed:showing", "notification",
+                                      depot.get_text_iface().get_text(0, -1), mark), 5)),
+          "the picker's new item is announced")
     check(depot.get_name() == "Depot", "the picker keeps its name when its value changes")
     key(UP)
 
@@ -217,6 +230,10 @@ def run(demo):
     check(bool(heard("object:property-change:accessible-name", "push button",
                      "Booked, sort ascending", mark)),
           "sorting renames the header cell: Booked, sort ascending")
+    # The bridge's rename carries no text a screen reader can speak, so the new name is said.
+    check(bool(wait_for(lambda: heard("object:state-changed:showing", "notification",
+                                      "Booked, sort ascending", mark), 5)),
+          "the focused header's new name is announced")
 
     focus(table)
     mark = len(events)

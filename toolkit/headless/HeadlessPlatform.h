@@ -101,6 +101,9 @@ public:
     /// Dismisses the oldest alert and returns it; throws InvalidOperationError when none is open.
     AlertRecord DismissAlert();
     void DismissAllAlerts() { alerts_.clear(); }
+    /// Keeps what was said to assistive tools, oldest first.
+    void Announce(const std::string& text) override { announcements_.push_back(text); }
+    const std::vector<std::string>& Announcements() const { return announcements_; }
 
     // [SECTION] Focus, main page, layout
     /// The element that has the focus, or null.
@@ -149,6 +152,7 @@ private:
     std::chrono::milliseconds now_ { 0 };
 
     std::vector<AlertRecord> alerts_;
+    std::vector<std::string> announcements_;
     ObjectRef focused_;
     std::shared_ptr<Page> presentedPage_;
     std::size_t presentCount_ = 0;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "toolkit/IPlatform.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
 #include "toolkit/qt/InputLook.h"
@@ -79,6 +80,11 @@ void PickerRenderer::Update(std::string_view property)
         QAccessibleTextUpdateEvent textChanged(combo, 0, toldChoice_, combo->currentText());
         QAccessible::updateAccessibility(&textChanged);
         toldChoice_ = combo->currentText();
+        if (combo->hasFocus() && !combo->view()->isVisible()) {
+            // Arrowed on a closed picker: Qt's AT-SPI bridge gives the combo box no selection a
+            // screen reader can follow, so the new choice is said.
+            tk::Platform::Announce(toldChoice_.toStdString());
+        }
     }
     combo->setFont(ToQFont({ std::nullopt, picker->FontSize(), FontAttributes::None }));
     InputLook::Apply(

@@ -16,6 +16,7 @@
 #include "toolkit/application/Page.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/AlertBox.h"
+#include "toolkit/qt/Announcer.h"
 #include "toolkit/qt/BusyOverlay.h"
 #include "toolkit/qt/Conversions.h"
 
@@ -252,6 +253,14 @@ void QtPlatform::SetClipboardText(const std::string& text)
 std::string QtPlatform::ClipboardText() const
 {
     return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void QtPlatform::Announce(const std::string& text)
+{
+    if (announcer_ == nullptr) {
+        announcer_ = new Announcer(window_.get());
+    }
+    announcer_->Say(ToQString(text));
 }
 
 } // namespace tk::qt

@@ -21,6 +21,7 @@
 
 namespace tk::qt {
 
+class Announcer;
 class BusyOverlay;
 
 /// \class MainWindow
@@ -68,6 +69,8 @@ public:
     /// The system clipboard (QClipboard).
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() const override;
+    /// A notification in the main window that shows with `text` (see Announcer).
+    void Announce(const std::string& text) override;
 
 private:
     /// Runs a dispatcher step now, or keeps it for after the waits when one is under way.
@@ -77,6 +80,8 @@ private:
     std::shared_ptr<FontCache> fonts_ = FontCache::Acquire();
     std::unique_ptr<MainWindow> window_;
     BusyOverlay* busy_;
+    /// Made on the first announcement; a child of the window.
+    Announcer* announcer_ = nullptr;
     int waitDepth_ = 0;
     std::vector<std::function<void()>> deferredSteps_;
     UnhandledException::Handler previousHandler_;

@@ -4,6 +4,7 @@
 
 #include "toolkit/qt/AlertAccessible.h"
 #include "toolkit/qt/AlertBox.h"
+#include "toolkit/qt/Announcer.h"
 #include "toolkit/qt/ElementWidget.h"
 #include "toolkit/qt/ListAccessible.h"
 #include "toolkit/qt/ListViewRenderer.h"
@@ -25,6 +26,9 @@ QAccessibleInterface* ViewAccessible::Create(const QString&, QObject* object)
 {
     if (auto* alert = qobject_cast<AlertBox*>(object)) {
         return new AlertAccessible(alert);
+    }
+    if (auto* announcer = qobject_cast<Announcer*>(object)) {
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
     }
     if (auto* window = qobject_cast<MainWindow*>(object)) {
         return new WindowAccessible(window);

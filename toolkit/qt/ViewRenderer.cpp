@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
+#include "toolkit/IPlatform.h"
 #include "toolkit/View.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
@@ -75,10 +77,33 @@ void ViewRenderer::TellNameChange(std::string_view property)
         if (renderer != nullptr && (renderer == this || renderer->HandlesTaps())) {
             QAccessibleEvent renamed(up, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&renamed);
+            if (renderer->HandlesTaps() && up->hasFocus()) {
+                // Qt's AT-SPI bridge sends a rename without the new name, which screen readers
+                // cannot speak: say the focused control's new name (a header cell's sort) once
+                // every part of it is updated.
+                QTimer::singleShot(0, up, [up] {
+                    if (auto* control = Of(up)) {
+                        control->SayNewName();
+                    }
+                });
+            }
             if (renderer->HandlesTaps()) {
                 return;
             }
         }
+    }
+}
+
+void ViewRenderer::SayNewName()
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget_);
+    if (node == nullptr || !widget_->hasFocus()) {
+        return;
+    }
+    const QString name = node->text(QAccessible::Name);
+    if (name != toldName_) {
+        toldName_ = name;
+        tk::Platform::Announce(name.toStdString());
     }
 }
 

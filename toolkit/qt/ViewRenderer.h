@@ -87,12 +87,15 @@ private:
     /// Tells assistive tools of a changed name: this view's, and that of the control around it
     /// that is named by its content.
     void TellNameChange(std::string_view property);
+    /// Says this control's name to screen readers when it has the focus and the name is new.
+    void SayNewName();
 
     ObjectRef element_;
     MainWindow& window_;
     QPointer<QWidget> widget_;
     EventToken propertyToken_ = 0;
     bool pressed_ = false;
+    QString toldName_;
 };
 
 } // namespace tk::qt

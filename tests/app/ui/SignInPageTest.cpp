@@ -1,5 +1,5 @@
 // The sign-in screen: its view tree, the missing-code check, the body sent, refusals, an
-// accepted code leading to the query screen, and answers that are failures.
+// accepted code leading to the query screen, and answers that are failures, said to screen readers.
 #include "AppUiFixture.h"
 
 #include "app/AppTexts.h"
@@ -118,6 +118,10 @@ TEST_F(SignInPageTest, ARefusalEmptiesAndFocusesTheEntryAndTheNextPressClearsThe
     Press();
     EXPECT_EQ(SignInBodies().size(), 2U);
     EXPECT_EQ(Message().rfind(AppTexts::SignInFailedPrefix, 0), 0U) << Message();
+
+    // Neither message takes the focus, so each is said to screen readers as it appears.
+    EXPECT_EQ(platform->Announcements(),
+        (std::vector<std::string> { std::string(AppTexts::RefusedMessage), Message() }));
 }
 
 TEST_F(SignInPageTest, AnAcceptedCodeStoresTheCleanedNameAndShowsABareQueryPage)
