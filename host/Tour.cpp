@@ -421,10 +421,12 @@ void Tour::ResultsShown()
 void Tour::SortedByTaps()
 {
     // Two taps on one header cell order the rows one way, then the other.
-    for (auto [step, order] :
-        { std::pair { StepNames[5], "ascending" }, std::pair { StepNames[6], "descending" } }) {
-        QWidget* cell = HeaderCell(step, SortedColumn);
-        QTest::mouseClick(cell, Qt::LeftButton);
+    const std::pair<std::string_view, std::string_view> taps[]
+        = { { StepNames[5], "ascending" }, { StepNames[6], "descending" } };
+    for (const auto& tap : taps) {
+        const auto step = tap.first;
+        const auto order = tap.second;
+        QTest::mouseClick(HeaderCell(step, SortedColumn), Qt::LeftButton);
         if (!WaitFor(
                 [&] { return ShowsOrder(HeaderCell(step, SortedColumn), order); }, LocalWait)) {
             Fail(step, "the tapped column does not read as sorted " + std::string(order));
