@@ -1,4 +1,6 @@
-// Index
+// Tour
+//
+// Index of this file:
 // [SECTION] Waits and lookups: what the steps read off the window and the view tree
 // [SECTION] A closed port
 // [SECTION] The walk: Run, saving pictures, alerts, keys
@@ -6,6 +8,7 @@
 // [SECTION] The results by mouse (05 to 07e)
 // [SECTION] Details and refresh (08 to 10)
 // [SECTION] The keyboard alone (11 to 15)
+
 #include "host/Tour.h"
 
 #include <algorithm>
