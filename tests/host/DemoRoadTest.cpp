@@ -1,7 +1,10 @@
 // The whole demo road on the Qt platform, driven as a person would, against the demo service
 // on loopback: sign in (missing, refused, then a good code), compose a query, search, see the
-// results and the grid, select a row and read its details, pull to refresh, sign out.
+// results and the grid, select a row and read its details, copy it, filter the rows, pull to
+// refresh, sign out.
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include "toolkit/qt/ListViewRenderer.h"
 #include "toolkit/qt/QtPlatform.h"
 #include "toolkit/qt/SpinnerWidget.h"
+#include "toolkit/views/Label.h"
 
 namespace host::test {
 namespace {
@@ -48,6 +52,21 @@ protected:
     {
         QWidget* widget = Window().WidgetFor(view);
         return widget ? widget->accessibleName() : QString();
+    }
+
+    /// The first label under `root` with `text`, shown or not.
+    static const tk::Label* LabelWithText(const tk::Element& root, std::string_view text)
+    {
+        for (const auto& child : root.LogicalChildren()) {
+            auto* label = dynamic_cast<const tk::Label*>(child.get());
+            if (label && label->Text() == std::string(text)) {
+                return label;
+            }
+            if (const auto* found = LabelWithText(*child, text)) {
+                return found;
+            }
+        }
+        return nullptr;
     }
 
     demo::testing::RunningService service_;
@@ -119,6 +138,42 @@ TEST_F(DemoRoadTest, SignInQuerySelectRefreshAndSignOut)
     EXPECT_FALSE(Alerts().front()->text().isEmpty());
     Snapshot("4-details");
     DismissAlerts();
+
+    // Copy: a click back on the selected row, then Ctrl+C puts it on the clipboard under a line
+    // of column titles.
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(viewport, firstRow));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(copied.size(), 3) << copied.join('|').toStdString();
+    EXPECT_EQ(copied[0], "Stop\tTracking\tBooked\tRoute");
+    EXPECT_TRUE(copied[1].contains("\tDD")) << copied[1].toStdString();
+    EXPECT_TRUE(Alerts().empty()) << "clicking the selected row again opens nothing";
+
+    // Filter: the rows narrow as the entry above them is typed into; a text no row holds
+    // shows the filter's own empty text, not the empty search's.
+    auto* filter = qobject_cast<QLineEdit*>(
+        Window().WidgetFor(*results->FindByName<tk::VisualElement>("FilterEntry")));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->placeholderText(), "Filter these parcels");
+    const std::size_t all = body->ItemCount();
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, copied[1].section('\t', 1, 1).left(4).toLower());
+    EXPECT_LT(body->ItemCount(), all);
+    EXPECT_GT(body->ItemCount(), 0U) << "the copied row's tracking number starts with it";
+    QTest::keyClicks(filter, "no such parcel");
+    EXPECT_EQ(body->ItemCount(), 0U);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* shown = nullptr;
+        if (const auto* label = LabelWithText(*results, "No parcel here contains this text.")) {
+            shown = Window().WidgetFor(*label);
+        }
+        return shown && shown->isVisible();
+    })) << "the filter's empty text shows";
+    QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    EXPECT_EQ(body->ItemCount(), all);
 
     // Pull to refresh: the indicator shows while the list refreshes, then goes.
     QTest::keyClick(&Window(), Qt::Key_F5);

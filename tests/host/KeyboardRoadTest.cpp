@@ -153,8 +153,8 @@ TEST_F(KeyboardRoadTest, Issue11_TheWholeRoadWithKeysOnly)
     QTest::keyClicks(Focused(), "104");
     Press(Qt::Key_Enter);
 
-    // Results: the page opens on the first header cell; Right moves to the next one, Enter and
-    // Space sort by it one way and the other.
+    // Results: the page opens on the filter entry above the grid; Tab moves to the first header
+    // cell, Right to the next one, Enter and Space sort by it one way and the other.
     auto* results = WaitForPage<demo::ResultsPage>();
     ASSERT_NE(results, nullptr);
     EscapeAlerts();
@@ -169,6 +169,10 @@ TEST_F(KeyboardRoadTest, Issue11_TheWholeRoadWithKeysOnly)
         return Window().WidgetFor(
             *std::dynamic_pointer_cast<tk::VisualElement>(headerCells[column]));
     };
+    auto* filter = results->FindByName<tk::VisualElement>("FilterEntry");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(Focused(), Window().WidgetFor(*filter));
+    Press(Qt::Key_Tab);
     ASSERT_EQ(Focused(), headerWidget(0));
     Press(Qt::Key_Right);
     ASSERT_EQ(Focused(), headerWidget(1));

@@ -5,8 +5,11 @@
 #include "app/AppTexts.h"
 #include "app/QueryPage.h"
 #include "app/ResultsPage.h"
+#include "app/ResultsViewModel.h"
 #include "app/SignInPage.h"
 #include "grid/RecordGrid.h"
+#include "toolkit/lists/ListView.h"
+#include "toolkit/views/Entry.h"
 
 namespace demo {
 namespace {
@@ -156,6 +159,41 @@ TEST_F(ResultsPageTest, TheDocumentPlacesAGridAndWiresTheTwoWaysOut)
     EXPECT_EQ(QueryState::QueryText, std::optional<std::string>("MAN104"));
     EXPECT_EQ(QueryState::QueryNumber, 3);
     EXPECT_TRUE(QueryState::FilterSwitchOn) << "the new query page turned it on; sign-out keeps it";
+}
+
+TEST_F(ResultsPageTest, TheFilterEntryNarrowsTheRowsAndSaysWhenItLeavesNone)
+{
+    server.Answer(std::string(DataService::SlotsPath), DataAnswer("[]"));
+    server.Answer(std::string(DataService::ConsignmentsByManifestPath),
+        DataAnswer(R"([{"Manifest":"MAN104","StopNumber":1,"Text2":"DD1200"},)"
+                   R"({"Manifest":"MAN104","StopNumber":2,"Text2":"DD3400"},)"
+                   R"({"Manifest":"MAN104","StopNumber":3,"Text2":"dd1299"}])"));
+    auto page = ShowParcels(FirstParcel);
+    page->SetBindingContext(tk::Value(std::make_shared<ResultsViewModel>()));
+    auto* entry = page->FindByName<tk::Entry>("FilterEntry");
+    auto* grid = page->FindByName<grid::RecordGrid>("ConsignmentGrid");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(entry->Placeholder(), "Filter these parcels");
+    const auto& rows = *grid->RecordList();
+    ASSERT_EQ(rows.ItemCount(), 3U);
+
+    entry->SetText("DD12");
+    EXPECT_EQ(grid->FilterText(), "DD12");
+    EXPECT_EQ(rows.ItemCount(), 2U) << "any case, any shown cell";
+    EXPECT_FALSE(grid->EmptyViewHost()->IsVisible());
+
+    entry->SetText("DD99");
+    EXPECT_EQ(rows.ItemCount(), 0U);
+    ASSERT_TRUE(grid->EmptyViewHost()->IsVisible());
+    auto* shown = dynamic_cast<tk::Label*>(grid->EmptyViewHost()->Content().get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Text(), std::optional<std::string>("No parcel here contains this text."))
+        << "not the text of a search that found nothing";
+
+    entry->SetText("");
+    EXPECT_EQ(rows.ItemCount(), 3U);
+    EXPECT_FALSE(grid->EmptyViewHost()->IsVisible());
 }
 
 } // namespace
