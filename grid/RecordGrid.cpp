@@ -824,17 +824,6 @@ std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
         indicator->SetStyle(HeaderStyle(SortIconStyleKey));
         cell->Children().Add(tk::Value(indicator));
         tk::Grid::SetColumn(*indicator, 1);
-        // The rank of a key among several, after the arrow; hidden (and so no wider than
-        // nothing) while at most one column orders the rows.
-        cell->ColumnDefinitions()->Add(
-            tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Auto())));
-        const auto& rank = column.SortRankLabel();
-        rank->SetFontSize(9);
-        rank->SetVerticalOptions(tk::LayoutOptions::Center);
-        rank->SetMargin(tk::Thickness(0, 0, 4, 0));
-        rank->SetIsVisible(false);
-        cell->Children().Add(tk::Value(rank));
-        tk::Grid::SetColumn(*rank, 2);
         auto tap = std::make_shared<tk::TapGestureRecognizer>();
         tap->Tapped.Add(
             [this, columnRef = tk::ObjectRef(column)](tk::Object&, const tk::EventArgs&) {
@@ -845,6 +834,20 @@ std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
         cell->AddGestureRecognizer(tap);
     }
     cell->Children().Add(tk::Value(column.HeaderLabel()));
+    if (SortingEnabled()) {
+        // The rank of a key among several, after the arrow; hidden (and so no wider than nothing)
+        // while at most one column orders the rows. Added after the title, so that assistive tools
+        // read the title first.
+        cell->ColumnDefinitions()->Add(
+            tk::Value(std::make_shared<tk::ColumnDefinition>(tk::GridLength::Auto())));
+        const auto& rank = column.SortRankLabel();
+        rank->SetFontSize(9);
+        rank->SetVerticalOptions(tk::LayoutOptions::Center);
+        rank->SetMargin(tk::Thickness(0, 0, 4, 0));
+        rank->SetIsVisible(false);
+        cell->Children().Add(tk::Value(rank));
+        tk::Grid::SetColumn(*rank, 2);
+    }
     return cell;
 }
 

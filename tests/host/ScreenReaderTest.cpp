@@ -13,6 +13,7 @@
 #include "app/ResultsPage.h"
 #include "app/SignInState.h"
 #include "grid/RecordGrid.h"
+#include "grid/SortKeyList.h"
 #include "tests/host/DemoFixture.h"
 #include "tests/service/RunningService.h"
 #include "toolkit/lists/ListView.h"
@@ -170,6 +171,16 @@ TEST_F(ScreenReaderTest, Issue22_TheGridServesRowsOutOfViewAndNamesItsSort)
     EXPECT_TRUE(sorted.startsWith(QStringLiteral("Booked, "))) << sorted.toStdString();
 
     EXPECT_TRUE(sorted.endsWith(QStringLiteral("sort ascending"))) << sorted.toStdString();
+
+    // Sorted by two keys, a column is still named by its title, not by its rank.
+    recordGrid->SetSortKeys(grid::SortKeyList::Parse("2,0"));
+    QTest::qWait(20);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString title = table->columnDescription(column);
+        EXPECT_FALSE(title.isEmpty() || title.front().isDigit())
+            << "column " << column << ": " << title.toStdString();
+    }
+    EXPECT_TRUE(Node(booked)->text(QAccessible::Name).startsWith(QStringLiteral("Booked, ")));
 }
 
 } // namespace
