@@ -1,7 +1,14 @@
 // The demo over a long session, against the demo service on loopback: after a warm-up, more
-// cycles of searching, sorting, reading a stop's details and starting a new search do not make
-// the heap or the resident size grow.
+// cycles of searching, sorting, reading a stop's details and starting a new search, each page
+// painted as the screen would, do not make the heap or the resident size grow.
+//
+// Run with glibc's per-thread caches of freed blocks turned off (the test's environment sets
+// GLIBC_TUNABLES): the heap figure counts blocks held in those caches as in use, and they fill
+// over hundreds of cycles, so with them on the figure shows the allocator warming up (2 to 4 KB
+// a cycle here) rather than what the program keeps.
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include <malloc.h>
@@ -50,7 +57,7 @@ double ResidentSize()
 /// The least-squares slope of `samples` against their index: growth per cycle.
 double Slope(const std::vector<double>& samples)
 {
-    const double count = double(samples.size());
+    const auto count = double(samples.size());
     double meanX = (count - 1) / 2;
     double meanY = 0;
     for (double sample : samples) {
@@ -69,6 +76,11 @@ class PageCycleMemoryTest : public DemoFixture {
 protected:
     void SetUp() override
     {
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        ASSERT_TRUE(tunables != nullptr
+            && std::string_view(tunables).find("glibc.malloc.tcache_count=0")
+                != std::string_view::npos)
+            << "run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0, as ctest does";
         service_.Start();
         ASSERT_NO_FATAL_FAILURE(LaunchShown());
         demo::SignInState::SignedInName = "Priya Natarajan";
@@ -83,11 +95,12 @@ protected:
     }
 
     /// One cycle as a person goes: route and search, sort by a column, select a row and close
-    /// its details, then a new search.
+    /// its details, then a new search. The window is painted at each step a person would see.
     void Cycle(int number)
     {
         auto* query = WaitForPage<demo::QueryPage>();
         ASSERT_NE(query, nullptr) << "cycle " << number;
+        Window().repaint();
         auto* route = qobject_cast<QLineEdit*>(Window().WidgetFor(*query->TextEntry()));
         ASSERT_NE(route, nullptr);
         QTest::keyClicks(route, "104");
@@ -106,6 +119,7 @@ protected:
         ASSERT_NE(rows, nullptr);
         rows->TapRow(std::size_t(number) % 3);
         static_cast<void>(QTest::qWaitFor([&] { return !Alerts().empty(); }, 2000));
+        Window().repaint();
         for (auto* alert : Alerts()) {
             QTest::keyClick(alert->buttons().front(), Qt::Key_Escape);
         }
@@ -120,15 +134,15 @@ protected:
 
 TEST_F(PageCycleMemoryTest, Issue20_CyclesOfSearchSortDetailsAndNewSearchKeepMemoryFlat)
 {
-    constexpr int WarmUp = 15;
-    constexpr int Measured = 40;
-    for (int cycle = 0; cycle < WarmUp; ++cycle) {
+    constexpr int warmUp = 15;
+    constexpr int measured = 40;
+    for (int cycle = 0; cycle < warmUp; ++cycle) {
         ASSERT_NO_FATAL_FAILURE(Cycle(cycle));
     }
     std::vector<double> heap;
     std::vector<double> resident;
-    for (int cycle = 0; cycle < Measured; ++cycle) {
-        ASSERT_NO_FATAL_FAILURE(Cycle(WarmUp + cycle));
+    for (int cycle = 0; cycle < measured; ++cycle) {
+        ASSERT_NO_FATAL_FAILURE(Cycle(warmUp + cycle));
         heap.push_back(HeapInUse());
         resident.push_back(ResidentSize());
     }
@@ -137,8 +151,9 @@ TEST_F(PageCycleMemoryTest, Issue20_CyclesOfSearchSortDetailsAndNewSearchKeepMem
     std::printf(
         "growth per cycle: heap %.0f bytes, resident %.0f bytes\n", heapSlope, residentSlope);
     // Measured on this road: 3.2 KB of heap and 8 KB resident per cycle while every button
-    // had a style sheet (and the style cached bevel images per button); about 2 KB and 4 KB
-    // since, part of it the service this test runs in the same process.
+    // had a style sheet (and the style cached bevel images per button); with the window
+    // painted, 8.6 KB of heap while the style still drew the alerts' buttons (the same images,
+    // anew for each alert); under 0.1 KB of heap and about 1 KB resident since.
     EXPECT_LT(heapSlope, 2560.0) << "heap bytes per cycle";
     EXPECT_LT(residentSlope, 6144.0) << "resident bytes per cycle";
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,67 @@ TEST_F(ServiceLimits, Issue20_SlowAndStalledReadersHoldNoWorker)
     EXPECT_GE(honestBytes.load(), std::size_t { 160 } * 1024);
     reading = false;
     slowReader.join();
+}
+
+/// The body of a chunked HTTP answer, or nothing when `answer` is not a whole one.
+std::optional<std::string> ChunkedBody(const std::string& answer)
+{
+    std::size_t at = answer.find("\r\n\r\n");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    at += 4;
+    std::string body;
+    for (;;) {
+        const std::size_t lineEnd = answer.find("\r\n", at);
+        if (lineEnd == std::string::npos) {
+            return std::nullopt;
+        }
+        const std::size_t size = std::stoul(answer.substr(at, lineEnd - at), nullptr, 16);
+        at = lineEnd + 2;
+        if (size == 0) {
+            return answer.compare(at, std::string::npos, "\r\n") == 0 ? std::optional(body)
+                                                                      : std::nullopt;
+        }
+        if (answer.size() < at + size + 2 || answer.compare(at + size, 2, "\r\n") != 0) {
+            return std::nullopt;
+        }
+        body.append(answer, at, size);
+        at += size + 2;
+    }
+}
+
+TEST_F(ServiceLimits, Issue20_AReaderAtSixteenKilobytesASecondGetsItsWholeAnswer)
+{
+    // An answer twice what the service holds for a connection (256 KB), so that making it
+    // waits on this reader's progress, and taken over more than three times the 10 s the
+    // service allows a connection without progress. Only a lack of progress may end it.
+    ASSERT_GE(testing::GrowLargeRoute(running_.DatabasePath(), 2800), 2800);
+    const std::string search = R"({"query":"MAN104"})";
+    httplib::Client fast("127.0.0.1", port_);
+    const auto reference = fast.Post("/api/parcels/search", search, "application/json");
+    ASSERT_TRUE(reference && reference->status == 200);
+    ASSERT_GE(reference->body.size(), std::size_t { 512 } * 1024);
+
+    constexpr std::size_t perSecond = std::size_t { 16 } * 1024;
+    RawConnection reader(port_, static_cast<int>(perSecond));
+    reader.Send("POST /api/parcels/search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                "application/json\r\nContent-Length: "
+        + std::to_string(search.size()) + "\r\nConnection: close\r\n\r\n" + search);
+    const auto started = Clock::now();
+    const auto bound = started + std::chrono::seconds(2 * reference->body.size() / perSecond);
+    std::string answer;
+    while (!reader.Closed() && !answer.ends_with("\r\n0\r\n\r\n") && Clock::now() < bound) {
+        const auto second = Clock::now();
+        answer += reader.Receive(milliseconds(1000), perSecond);
+        std::this_thread::sleep_until(second + milliseconds(1000));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started);
+    std::cout << "took " << answer.size() << " bytes in " << took.count() << " s\n";
+    EXPECT_GE(took, std::chrono::seconds(30));
+    const auto body = ChunkedBody(answer);
+    ASSERT_TRUE(body.has_value()) << "cut after " << answer.size() << " bytes";
+    EXPECT_TRUE(*body == reference->body) << body->size() << " of " << reference->body.size();
 }
 
 TEST_F(ServiceLimits, Issue20_TheHeaderLimitHoldsHoweverTheHeadersArrive)

@@ -12,11 +12,22 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "toolkit/qt/ActionButton.h"
 #include "toolkit/qt/MainWindow.h"
 
 namespace tk::qt {
 
 namespace {
+
+/// The dismiss button: an outlined action, as the pages' buttons draw.
+const ActionButton::Look DismissLook {
+    .Text = QColor(0, 122, 255),
+    .Background = QColor(0xf2, 0xf2, 0xf7),
+    .Border = QColor(0xc6, 0xc6, 0xc8),
+    .BorderWidth = 1,
+    .CornerRadius = 8,
+    .Pressed = QColor(0xdc, 0xdc, 0xe1),
+};
 
 QFont TitleFont(const QFont& base)
 {
@@ -46,8 +57,13 @@ AlertBox* AlertBox::Open(
     veil->setAutoFillBackground(true);
     veil->setGeometry(window.rect());
     auto* box = new AlertBox(window, *veil, title, message);
-    QPushButton* button
-        = box->addButton(cancel.isEmpty() ? QStringLiteral("OK") : cancel, QMessageBox::RejectRole);
+    // A button that paints itself: below the window, whose palette is its own, every widget
+    // made later gets a palette of its own, and the style would cache the bevel images of each
+    // alert's button anew, never to reuse them.
+    auto* button = new ActionButton(box);
+    button->setText(cancel.isEmpty() ? QStringLiteral("OK") : cancel);
+    button->SetLook(DismissLook);
+    box->addButton(button, QMessageBox::RejectRole);
     box->setDefaultButton(button);
     box->setEscapeButton(button);
     // The veil goes with its box, whichever way the box is dismissed.
