@@ -172,9 +172,14 @@ TEST_F(ScreenReaderTest, Issue22_TheGridServesRowsOutOfViewAndNamesItsSort)
 
     EXPECT_TRUE(sorted.endsWith(QStringLiteral("sort ascending"))) << sorted.toStdString();
 
-    // Sorted by two keys, a column is still named by its title, not by its rank.
-    recordGrid->SetSortKeys(grid::SortKeyList::Parse("2,0"));
-    QTest::qWait(20);
+    // Shift+Enter on another header adds it as the next key, as a Shift+tap does; sorted by
+    // two keys, a column is still named by its title, not by its rank.
+    QWidget* stop = Window().WidgetFor(*std::dynamic_pointer_cast<tk::VisualElement>(
+        recordGrid->HeaderLayout()->LogicalChildren().at(0)));
+    ASSERT_NE(stop, nullptr);
+    stop->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stop, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(recordGrid->SortKeys()->ToText(), "2,0");
     for (int column = 0; column < table->columnCount(); ++column) {
         const QString title = table->columnDescription(column);
         EXPECT_FALSE(title.isEmpty() || title.front().isDigit())

@@ -296,8 +296,12 @@ bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        return plain && !key->isAutoRepeat() && HandlesTaps() && OnTapKey(key->key());
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || key->key() == Qt::Key_Space;
+        // Shift with a pressing key taps as a Shift+tap does (a header cell adds a sort key).
+        const bool taken = held == Qt::NoModifier || (held == Qt::ShiftModifier && press);
+        return taken && !key->isAutoRepeat() && HandlesTaps() && OnTapKey(key->key());
     }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HandlesTaps()) {
