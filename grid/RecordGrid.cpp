@@ -1075,10 +1075,9 @@ RecordRows::Filter RecordGrid::CurrentFilter()
         return nullptr;
     }
     return [this, rowFilter, needle = foldedFilterText_](std::uint32_t position) {
-        const tk::Value& record = (*rows_->Records())[position];
         if (rowFilter && !rowFilterFailed_) {
             try {
-                if (!rowFilter->Accepts(record)) {
+                if (!rowFilter->Accepts((*rows_->Records())[position])) {
                     return false;
                 }
             } catch (...) {
@@ -1094,7 +1093,7 @@ RecordRows::Filter RecordGrid::CurrentFilter()
             return textIndex_->Contains(position, needle);
         }
         // A record added since the texts were read.
-        return textIndex_->RecordContains(record, needle);
+        return textIndex_->RecordContains((*rows_->Records())[position], needle);
     };
 }
 
