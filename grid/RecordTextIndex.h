@@ -30,9 +30,13 @@ public:
     /// `foldedNeedle`, a text FoldCase gave.
     bool Contains(std::uint32_t position, std::string_view foldedNeedle) const
     {
+        return ContainsFolded(TextsOf(position), foldedNeedle);
+    }
+    /// The folded texts of the cells of the record at `position`, each after a CellSeparator.
+    std::string_view TextsOf(std::uint32_t position) const
+    {
         std::size_t begin = position == 0 ? 0 : ends_[position - 1];
-        return ContainsFolded(
-            std::string_view(texts_).substr(begin, ends_[position] - begin), foldedNeedle);
+        return std::string_view(texts_).substr(begin, ends_[position] - begin);
     }
     /// As Contains, reading the record's cells now.
     bool RecordContains(const tk::Value& record, std::string_view foldedNeedle) const;
