@@ -1068,6 +1068,17 @@ std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
 
 // [SECTION] Filtering
 
+namespace {
+
+/// The quick filter's test of a record by the texts `index` read, for loops over many records:
+/// what the grid's filter tells when the text alone decides, without its other checks.
+auto TextTest(const RecordTextIndex& index, std::string_view needle)
+{
+    return [&index, needle](std::uint32_t position) { return index.Contains(position, needle); };
+}
+
+} // namespace
+
 RecordRows::Filter RecordGrid::CurrentFilter()
 {
     auto rowFilter = rowFilterFailed_ ? nullptr : RowFilter();
@@ -1109,6 +1120,10 @@ void RecordGrid::RefilterRows()
             textIndex_->Build(*rows_->Records(), rows_->Generation());
         }
     }
+    if (OnlyTextFilters()) {
+        rows_->SetFilter(CurrentFilter(), TextTest(*textIndex_, foldedFilterText_));
+        return;
+    }
     bool failed = rowFilterFailed_;
     rows_->SetFilter(CurrentFilter());
     if (rowFilterFailed_ && !failed) {
@@ -1116,10 +1131,18 @@ void RecordGrid::RefilterRows()
     }
 }
 
+bool RecordGrid::OnlyTextFilters() const
+{
+    return (!RowFilter() || rowFilterFailed_) && !foldedFilterText_.empty() && textIndex_
+        && textIndex_->IsBuiltFor(rows_->Generation());
+}
+
 void RecordGrid::ApplyFilter(bool narrow)
 {
     bool failed = rowFilterFailed_;
-    if (narrow && rows_->IsFiltered()) {
+    if (narrow && rows_->IsFiltered() && OnlyTextFilters()) {
+        rows_->NarrowFilter(CurrentFilter(), TextTest(*textIndex_, foldedFilterText_));
+    } else if (narrow && rows_->IsFiltered()) {
         rows_->NarrowFilter(CurrentFilter());
     } else {
         RefilterRows();

@@ -1,5 +1,6 @@
 #include "grid/RecordTextIndex.h"
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -49,6 +50,16 @@ void AppendNumber(std::int64_t value, std::string& out)
 
 void AppendNumber(double value, std::string& out)
 {
+    // A whole number (counts, amounts in cents) shows as that integer: its shortest digits
+    // are the integer's, written without an exponent below 1e16. Negative zero shows as "-0".
+    constexpr double wholeBelow = 1e15;
+    if (std::abs(value) < wholeBelow && !(value == 0 && std::signbit(value))) {
+        auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value) {
+            AppendNumber(whole, out);
+            return;
+        }
+    }
     fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), value);
 }
 
