@@ -1071,6 +1071,17 @@ std::optional<std::vector<RecordSorter::Key>> RecordGrid::ActiveSortKeys() const
 
 // [SECTION] Filtering
 
+namespace {
+
+/// The quick filter's test of a record by the texts `index` read, for loops over many records:
+/// what the grid's filter tells when the text alone decides, without its other checks.
+auto TextTest(const RecordTextIndex& index, std::string_view needle)
+{
+    return [&index, needle](std::uint32_t position) { return index.Contains(position, needle); };
+}
+
+} // namespace
+
 RecordRows::Filter RecordGrid::CurrentFilter()
 {
     auto rowFilter = rowFilterFailed_ ? nullptr : RowFilter();
@@ -1078,10 +1089,9 @@ RecordRows::Filter RecordGrid::CurrentFilter()
         return nullptr;
     }
     return [this, rowFilter, needle = foldedFilterText_](std::uint32_t position) {
-        const tk::Value& record = (*rows_->Records())[position];
         if (rowFilter && !rowFilterFailed_) {
             try {
-                if (!rowFilter->Accepts(record)) {
+                if (!rowFilter->Accepts((*rows_->Records())[position])) {
                     return false;
                 }
             } catch (...) {
@@ -1097,7 +1107,7 @@ RecordRows::Filter RecordGrid::CurrentFilter()
             return textIndex_->Contains(position, needle);
         }
         // A record added since the texts were read.
-        return textIndex_->RecordContains(record, needle);
+        return textIndex_->RecordContains((*rows_->Records())[position], needle);
     };
 }
 
@@ -1113,6 +1123,10 @@ void RecordGrid::RefilterRows()
             textIndex_->Build(*rows_->Records(), rows_->Generation());
         }
     }
+    if (OnlyTextFilters()) {
+        rows_->SetFilter(CurrentFilter(), TextTest(*textIndex_, foldedFilterText_));
+        return;
+    }
     bool failed = rowFilterFailed_;
     rows_->SetFilter(CurrentFilter());
     if (rowFilterFailed_ && !failed) {
@@ -1120,10 +1134,18 @@ void RecordGrid::RefilterRows()
     }
 }
 
+bool RecordGrid::OnlyTextFilters() const
+{
+    return (!RowFilter() || rowFilterFailed_) && !foldedFilterText_.empty() && textIndex_
+        && textIndex_->IsBuiltFor(rows_->Generation());
+}
+
 void RecordGrid::ApplyFilter(bool narrow)
 {
     bool failed = rowFilterFailed_;
-    if (narrow && rows_->IsFiltered()) {
+    if (narrow && rows_->IsFiltered() && OnlyTextFilters()) {
+        rows_->NarrowFilter(CurrentFilter(), TextTest(*textIndex_, foldedFilterText_));
+    } else if (narrow && rows_->IsFiltered()) {
         rows_->NarrowFilter(CurrentFilter());
     } else {
         RefilterRows();

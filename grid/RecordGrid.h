@@ -467,6 +467,9 @@ private:
     /// Filters the records again with CurrentFilter (building the cell texts it reads first);
     /// a RowFilter that throws on the way is dropped and the records filtered without it.
     void RefilterRows();
+    /// Whether the quick filter alone filters (no RowFilter, or one that failed) and the cell
+    /// texts it reads are read for the records now.
+    bool OnlyTextFilters() const;
     /// Filters the rows again and follows with the list, the selection and the empty view;
     /// `narrow`: the new filter takes no record the current one does not.
     void ApplyFilter(bool narrow);

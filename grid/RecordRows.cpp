@@ -42,43 +42,6 @@ void RecordRows::SetOrder(const std::vector<std::uint32_t>& order)
     }
 }
 
-void RecordRows::SetFilter(Filter accepts)
-{
-    filter_ = std::move(accepts);
-    accepted_.clear();
-    shown_.clear();
-    if (!filter_) {
-        accepted_.shrink_to_fit();
-        shown_.shrink_to_fit();
-        return;
-    }
-    std::size_t count = records_ ? records_->Count() : 0;
-    accepted_.resize(count);
-    for (std::size_t position = 0; position < count; ++position) {
-        accepted_[position] = filter_(static_cast<std::uint32_t>(position)) ? 1 : 0;
-    }
-    RebuildShown();
-}
-
-void RecordRows::NarrowFilter(Filter accepts)
-{
-    if (!filter_) {
-        SetFilter(std::move(accepts));
-        return;
-    }
-    filter_ = std::move(accepts);
-    // The rows keep their order: the ones that stay move up in place.
-    std::size_t kept = 0;
-    for (std::uint32_t position : shown_) {
-        bool stays = filter_(position);
-        accepted_[position] = stays ? 1 : 0;
-        if (stays) {
-            shown_[kept++] = position;
-        }
-    }
-    shown_.resize(kept);
-}
-
 void RecordRows::RebuildShown()
 {
     shown_.clear();

@@ -53,10 +53,56 @@ public:
     using Filter = std::function<bool(std::uint32_t position)>;
     /// Shows only the records `accepts` takes, in the order; puts every record to it, and each
     /// record added later. Null: every record is shown.
-    void SetFilter(Filter accepts);
+    void SetFilter(Filter accepts)
+    {
+        SetFilter(std::move(accepts), [this](std::uint32_t position) { return filter_(position); });
+    }
+    /// As SetFilter(accepts), with `takes(position)` telling for every record now what
+    /// `accepts` would, for less (the caller's own loop-friendly form of the same test).
+    template <class Takes> void SetFilter(Filter accepts, Takes&& takes)
+    {
+        filter_ = std::move(accepts);
+        accepted_.clear();
+        shown_.clear();
+        if (!filter_) {
+            accepted_.shrink_to_fit();
+            shown_.shrink_to_fit();
+            return;
+        }
+        std::size_t count = records_ ? records_->Count() : 0;
+        accepted_.resize(count);
+        for (std::size_t position = 0; position < count; ++position) {
+            accepted_[position] = takes(static_cast<std::uint32_t>(position)) ? 1 : 0;
+        }
+        RebuildShown();
+    }
     /// As SetFilter with a filter that takes no record the current one does not: only the
     /// rows shown now are put to it.
-    void NarrowFilter(Filter accepts);
+    void NarrowFilter(Filter accepts)
+    {
+        NarrowFilter(
+            std::move(accepts), [this](std::uint32_t position) { return filter_(position); });
+    }
+    /// As NarrowFilter(accepts), with `stays(position)` telling for a shown record what
+    /// `accepts` would, for less (as for SetFilter).
+    template <class Stays> void NarrowFilter(Filter accepts, Stays&& stays)
+    {
+        if (!filter_) {
+            SetFilter(std::move(accepts));
+            return;
+        }
+        filter_ = std::move(accepts);
+        // The rows keep their order: the ones that stay move up in place.
+        std::size_t kept = 0;
+        for (std::uint32_t position : shown_) {
+            bool stay = stays(position);
+            accepted_[position] = stay ? 1 : 0;
+            if (stay) {
+                shown_[kept++] = position;
+            }
+        }
+        shown_.resize(kept);
+    }
     bool IsFiltered() const { return static_cast<bool>(filter_); }
     /// Whether the record at `position` of Records is shown.
     bool Shows(std::uint32_t position) const

@@ -1,8 +1,12 @@
 #include "grid/RecordTextIndex.h"
 
-#include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
+
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 #include "toolkit/Binding.h"
 
@@ -10,24 +14,53 @@ namespace grid {
 
 namespace {
 
-constexpr std::array<char, 256> lowerTable = [] {
-    std::array<char, 256> table {};
-    for (std::size_t c = 0; c < table.size(); ++c) {
-        table[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return table;
-}();
-
 char Lower(char c)
 {
-    return lowerTable[static_cast<unsigned char>(c)];
+    // Branch-free, so that the loops folding whole texts vectorise.
+    return static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
 }
 
 void AppendFolded(std::string_view text, std::string& out)
 {
     std::size_t at = out.size();
-    out.resize(at + text.size());
-    std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at), Lower);
+    out.append(text);
+    char* folded = out.data() + at;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        folded[i] = Lower(folded[i]);
+    }
+}
+
+/// The member of type T (or std::optional<T>) at `member`, or null when it holds nothing.
+template <class T> const T* FieldValue(const void* member, bool optional)
+{
+    if (!optional) {
+        return static_cast<const T*>(member);
+    }
+    const auto* value = static_cast<const std::optional<T>*>(member);
+    return value->has_value() ? &**value : nullptr;
+}
+
+// Numbers in the text a cell shows for them (the toolkit's "{}"); their texts have no upper
+// case letters to fold.
+void AppendNumber(std::int64_t value, std::string& out)
+{
+    fmt::format_int text(value);
+    out.append(text.data(), text.size());
+}
+
+void AppendNumber(double value, std::string& out)
+{
+    // A whole number (counts, amounts in cents) shows as that integer: its shortest digits
+    // are the integer's, written without an exponent below 1e16. Negative zero shows as "-0".
+    constexpr double wholeBelow = 1e15;
+    if (std::abs(value) < wholeBelow && !(value == 0 && std::signbit(value))) {
+        auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value) {
+            AppendNumber(whole, out);
+            return;
+        }
+    }
+    fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), value);
 }
 
 } // namespace
@@ -79,8 +112,7 @@ void RecordTextIndex::AppendTexts(const tk::Value& record, std::string& out) con
     }
     for (const auto& column : columns_) {
         out.push_back(CellSeparator);
-        if (const auto* text = TextField(column, record)) {
-            AppendFolded(*text, out);
+        if (AppendField(column, record, out)) {
             continue;
         }
         tk::Value value = column.Path.Read(record);
@@ -99,25 +131,70 @@ void RecordTextIndex::AppendTexts(const tk::Value& record, std::string& out) con
     }
 }
 
-const std::string* RecordTextIndex::TextField(const Column& column, const tk::Value& record)
+void RecordTextIndex::FindField(const Column& column, const tk::TypeInfo* type)
+{
+    column.FieldOf = type;
+    column.Field = nullptr;
+    column.Kind = FieldKind::None;
+    // A format goes through the toolkit's formatting; a path of several steps, through the
+    // path's reader.
+    if (type == nullptr || !column.Format.empty()
+        || column.Name.find_first_of(".[]") != std::string::npos) {
+        return;
+    }
+    const tk::PropertyInfo* property = type->FindProperty(column.Name);
+    if (property == nullptr || property->Field == nullptr) {
+        return;
+    }
+    const tk::TypeInfo* memberType = property->Type;
+    if (memberType == &tk::TypeOf<std::string>()) {
+        column.Kind = FieldKind::Text;
+    } else if (memberType == &tk::TypeOf<std::int32_t>()) {
+        column.Kind = FieldKind::Int32;
+    } else if (memberType == &tk::TypeOf<std::int64_t>()) {
+        column.Kind = FieldKind::Int64;
+    } else if (memberType == &tk::TypeOf<double>()) {
+        column.Kind = FieldKind::Double;
+    } else {
+        return;
+    }
+    column.Field = property->Field;
+    column.FieldIsOptional = property->FieldIsOptional;
+}
+
+bool RecordTextIndex::AppendField(const Column& column, const tk::Value& record, std::string& out)
 {
     // Records of one list are nearly always of one type: its member is looked up once.
-    const tk::TypeInfo* type = record.Type();
-    if (type != column.FieldOf) {
-        column.FieldOf = type;
-        column.Field = nullptr;
-        bool member = column.Format.empty() && type != nullptr
-            && column.Name.find_first_of(".[]") == std::string::npos;
-        const tk::PropertyInfo* property = member ? type->FindProperty(column.Name) : nullptr;
-        if (property != nullptr && !property->FieldIsOptional
-            && property->Type == &tk::TypeOf<std::string>()) {
-            column.Field = property->Field;
+    if (record.Type() != column.FieldOf) {
+        FindField(column, record.Type());
+    }
+    const void* member = column.Kind != FieldKind::None ? column.Field(record.Instance()) : nullptr;
+    bool optional = column.FieldIsOptional;
+    switch (column.Kind) {
+    case FieldKind::None:
+        return false;
+    case FieldKind::Text:
+        if (const auto* text = FieldValue<std::string>(member, optional)) {
+            AppendFolded(*text, out);
         }
+        return true;
+    case FieldKind::Int32:
+        if (const auto* number = FieldValue<std::int32_t>(member, optional)) {
+            AppendNumber(std::int64_t { *number }, out);
+        }
+        return true;
+    case FieldKind::Int64:
+        if (const auto* number = FieldValue<std::int64_t>(member, optional)) {
+            AppendNumber(*number, out);
+        }
+        return true;
+    case FieldKind::Double:
+        if (const auto* number = FieldValue<double>(member, optional)) {
+            AppendNumber(*number, out);
+        }
+        return true;
     }
-    if (column.Field == nullptr) {
-        return nullptr;
-    }
-    return static_cast<const std::string*>(column.Field(record.Instance()));
+    return false;
 }
 
 std::string RecordTextIndex::FoldCase(std::string_view text)

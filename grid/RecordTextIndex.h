@@ -30,9 +30,13 @@ public:
     /// `foldedNeedle`, a text FoldCase gave.
     bool Contains(std::uint32_t position, std::string_view foldedNeedle) const
     {
+        return ContainsFolded(TextsOf(position), foldedNeedle);
+    }
+    /// The folded texts of the cells of the record at `position`, each after a CellSeparator.
+    std::string_view TextsOf(std::uint32_t position) const
+    {
         std::size_t begin = position == 0 ? 0 : ends_[position - 1];
-        return ContainsFolded(
-            std::string_view(texts_).substr(begin, ends_[position] - begin), foldedNeedle);
+        return std::string_view(texts_).substr(begin, ends_[position] - begin);
     }
     /// As Contains, reading the record's cells now.
     bool RecordContains(const tk::Value& record, std::string_view foldedNeedle) const;
@@ -46,17 +50,25 @@ public:
     static constexpr char CellSeparator = '\x1f';
 
 private:
+    /// How a column's member is read in place: not at all (through its value path), or as
+    /// the member type the cell shows as text, a number formatted as the cell formats it.
+    enum class FieldKind : std::uint8_t { None, Text, Int32, Int64, Double };
     struct Column {
         ValuePath Path;
         std::string Name;
         std::string Format;
-        /// The record type Field was looked up for, and the place of its text member when
-        /// the path names one (read in place, without boxing it), else null.
+        /// The record type the member was looked up for, and where the member lives in such a
+        /// record when the path names one that can be read in place (else Kind is None).
         mutable const tk::TypeInfo* FieldOf = nullptr;
         mutable const void* (*Field)(const void* self) = nullptr;
+        mutable bool FieldIsOptional = false;
+        mutable FieldKind Kind = FieldKind::None;
     };
-    /// The text member `column` shows of `record`, when it has one that can be read in place.
-    static const std::string* TextField(const Column& column, const tk::Value& record);
+    /// Looks up, for records of `type`, how `column` reads its member in place.
+    static void FindField(const Column& column, const tk::TypeInfo* type);
+    /// Appends the folded text of the member `column` shows of `record`, read in place; false
+    /// when the member cannot be read so.
+    static bool AppendField(const Column& column, const tk::Value& record, std::string& out);
     /// Appends the folded texts of `record`'s cells to `out`.
     void AppendTexts(const tk::Value& record, std::string& out) const;
 

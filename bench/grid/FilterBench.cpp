@@ -58,8 +58,10 @@ struct HandTexts {
 
 void AppendLower(std::string& out, std::string_view text)
 {
-    for (char c : text) {
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    std::size_t at = out.size();
+    out.append(text);
+    for (char* c = out.data() + at; c != out.data() + out.size(); ++c) {
+        *c = static_cast<char>(*c + (static_cast<unsigned char>(*c - 'A') < 26 ? 'a' - 'A' : 0));
     }
 }
 
@@ -109,6 +111,21 @@ void Narrow(const HandTexts& texts, std::vector<std::uint32_t>& shown, std::stri
         shown, [&](std::uint32_t i) { return texts.Of(i).find(needle) == std::string_view::npos; });
 }
 
+// The rows the hand-written scan keeps for `needle`, which the grid must show too: the
+// baselines read the same texts and match them the same way.
+std::size_t HandRows(std::string_view needle)
+{
+    static const HandTexts texts = ReadTexts();
+    return Scan(texts, needle).size();
+}
+
+void CheckRows(benchmark::State& state, const grid::RecordGrid& grid, std::string_view needle)
+{
+    if (grid.RecordList()->ItemCount() != HandRows(needle)) {
+        state.SkipWithError("the grid shows other rows than the hand-written scan keeps");
+    }
+}
+
 void NextSubject(benchmark::State& state)
 {
     auto grid = MakeGrid();
@@ -119,6 +136,7 @@ void NextSubject(benchmark::State& state)
         state.SetIterationTime(Seconds(start));
         benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().size());
     }
+    CheckRows(state, *grid, "qu");
     state.counters["target"] = 1.5;
 }
 
@@ -142,6 +160,7 @@ void FirstSubject(benchmark::State& state)
         grid->SetFilterText(firstText);
         state.SetIterationTime(Seconds(start));
         benchmark::DoNotOptimize(grid->RecordList()->RealisedRows().size());
+        CheckRows(state, *grid, "q");
     }
     state.counters["target"] = 2.0;
 }

@@ -108,6 +108,33 @@ TEST_F(RecordGridFilter, OneMoreCharacterPutsOnlyTheShownRowsToTheFilter)
     EXPECT_EQ(Names(*grid_), (std::vector<std::string> { "Ann", "bob", "Cid" }));
 }
 
+TEST_F(RecordGridFilter, TypedTextShowsWhatTheWholeTextShowsAfresh)
+{
+    // Each text extends the one before (only the rows shown are tested again) or does not; a
+    // record inserted between keystrokes moves every position the texts were read for.
+    struct Step {
+        const char* Text;
+        bool InsertFirst;
+    };
+    grid_->SortBy(2, grid::SortOrder::Descending);
+    for (auto [text, insertFirst] : { Step { "O", false }, Step { "Os", false }, Step { "o", true },
+             Step { "oS", false }, Step { "osl", false }, Step { "", false }, Step { "B", false },
+             Step { "Be", true }, Step { "BeR", false } }) {
+        if (insertFirst) {
+            source_->Insert(0, tk::Value(MakePerson("Olsen", 50, "Bergen")));
+        }
+        grid_->SetFilterText(text);
+        auto fresh = std::make_shared<grid::RecordGrid>();
+        fresh->SetColumns(PersonColumns());
+        fresh->SetRecordSource(tk::Value(source_));
+        fresh->SortBy(2, grid::SortOrder::Descending);
+        fresh->SetFilterText(text);
+        EXPECT_EQ(Names(*grid_), Names(*fresh)) << "after typing " << text;
+    }
+    // All in Bergen: equal keys keep the records' own order.
+    EXPECT_EQ(Names(*grid_), (std::vector<std::string> { "Olsen", "Olsen", "bob" }));
+}
+
 TEST_F(RecordGridFilter, NewColumnsAreReadByTheQuickFilter)
 {
     grid_->SetFilterText("paris");
