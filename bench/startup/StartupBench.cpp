@@ -1,9 +1,11 @@
 // startup_first_paint: the time from starting the demo's process to its sign-in page painted on
 // the offscreen display, against the same page written by hand on Qt Widgets: fresh processes,
-// by turns. Each start is a repetition of its own and bench/ratios keeps each side's fastest,
-// so a start that lands beside a busy neighbour on a shared machine does not count.
+// by turns. Each side reports the median of its starts: on a shared machine the fastest start
+// is a rare lucky one (a third faster than the usual), while the median of starts made by turns
+// moves little from run to run and falls on both sides alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -55,7 +57,7 @@ struct StartTimes {
     std::vector<double> ByHand;
 };
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 40;
 
 const StartTimes& MeasuredStarts()
 {
@@ -71,13 +73,19 @@ const StartTimes& MeasuredStarts()
     return times;
 }
 
-/// Reports the next start of one side: one start per repetition.
-void Report(benchmark::State& state, const std::vector<double> StartTimes::*side, std::size_t& next)
+double Median(std::vector<double> seconds)
+{
+    auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    return *middle;
+}
+
+void Report(benchmark::State& state, const std::vector<double> StartTimes::*side)
 {
     try {
-        const std::vector<double>& seconds = MeasuredStarts().*side;
+        double median = Median(MeasuredStarts().*side);
         for (auto _ : state) {
-            state.SetIterationTime(seconds.at(next++ % seconds.size()));
+            state.SetIterationTime(median);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -86,25 +94,15 @@ void Report(benchmark::State& state, const std::vector<double> StartTimes::*side
 
 void StartupSubject(benchmark::State& state)
 {
-    static std::size_t next = 0;
-    Report(state, &StartTimes::Demo, next);
-    state.counters["target"] = 1.2;
+    Report(state, &StartTimes::Demo);
+    state.counters["target"] = 1.1;
 }
 void StartupBaseline(benchmark::State& state)
 {
-    static std::size_t next = 0;
-    Report(state, &StartTimes::ByHand, next);
+    Report(state, &StartTimes::ByHand);
 }
 
-BENCHMARK(StartupSubject)
-    ->Name("startup_first_paint/subject")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(Rounds);
-BENCHMARK(StartupBaseline)
-    ->Name("startup_first_paint/baseline")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(Rounds);
+BENCHMARK(StartupSubject)->Name("startup_first_paint/subject")->UseManualTime()->Iterations(1);
+BENCHMARK(StartupBaseline)->Name("startup_first_paint/baseline")->UseManualTime()->Iterations(1);
 
 } // namespace
