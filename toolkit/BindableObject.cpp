@@ -105,6 +105,7 @@ void BindableObject::SetValueSlow(const BindableProperty& property, const Value&
         auto mode = entry->LocalBinding->Mode();
         if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
             entry->LocalBinding.reset();
+            entry->RefreshFastPath();
         }
     }
     Store(property, value, ValueLayer::Local, false);
@@ -159,6 +160,7 @@ void BindableObject::Store(
     Value oldValue = Effective(entry);
     *slot = *accepted;
     *has = true;
+    entry.RefreshFastPath();
     if (Effective(entry) == oldValue) {
         return;
     }
@@ -174,6 +176,7 @@ void BindableObject::ClearValue(const BindableProperty& property)
     Value oldValue = Effective(*entry);
     entry->Local = Value();
     entry->HasLocal = false;
+    entry->RefreshFastPath();
     Commit(property, oldValue, false);
 }
 
@@ -240,13 +243,15 @@ void BindableObject::SetBinding(const BindableProperty& property,
     }
     Entry& entry = FindOrAdd(property);
     entry.LocalBinding = binding->CreateExpression(*this, property, ValueLayer::Local);
-    Find(property)->LocalBinding->Apply();
+    entry.RefreshFastPath();
+    entry.LocalBinding->Apply();
 }
 
 void BindableObject::RemoveBinding(const BindableProperty& property)
 {
     if (Entry* entry = Find(property)) {
         entry->LocalBinding.reset();
+        entry->RefreshFastPath();
     }
 }
 
@@ -267,6 +272,7 @@ void BindableObject::SetStyleValue(const BindableProperty& property, const Value
 {
     if (Entry* entry = Find(property)) {
         entry->StyleBinding.reset();
+        entry->RefreshFastPath();
     }
     Store(property, value, ValueLayer::Style, true);
 }
@@ -276,7 +282,8 @@ void BindableObject::SetStyleBinding(const BindableProperty& property,
 {
     Entry& entry = FindOrAdd(property);
     entry.StyleBinding = binding->CreateExpression(*this, property, ValueLayer::Style);
-    Find(property)->StyleBinding->Apply();
+    entry.RefreshFastPath();
+    entry.StyleBinding->Apply();
 }
 
 void BindableObject::ClearStyleValue(const BindableProperty& property)
@@ -286,6 +293,7 @@ void BindableObject::ClearStyleValue(const BindableProperty& property)
         return;
     }
     entry->StyleBinding.reset();
+    entry->RefreshFastPath();
     if (!entry->HasStyle) {
         return;
     }

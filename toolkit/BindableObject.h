@@ -87,7 +87,17 @@ private:
         bool HasCreated = false;
         std::unique_ptr<BindingExpression> LocalBinding;
         std::unique_ptr<BindingExpression> StyleBinding;
+        // The type of the values that may replace the local value directly (see SetValue): the
+        // property's StoredAsIsType while a local value is stored and no binding is attached,
+        // else the "any" type, which no value has. One comparison then decides the fast path;
+        // RefreshFastPath keeps it in step with the fields it derives from.
+        const TypeInfo* FastType = &TypeInfo::Any();
 
+        void RefreshFastPath()
+        {
+            FastType = HasLocal && !LocalBinding && !StyleBinding ? &Property->StoredAsIsType()
+                                                                  : &TypeInfo::Any();
+        }
         BindingExpression* ActiveBinding() const
         {
             if (LocalBinding) {
@@ -149,8 +159,7 @@ private:
 void BindableObject::SetValue(const BindableProperty& property, const Value& value)
 {
     Entry* entry = Find(property);
-    if (entry != nullptr && entry->HasLocal && !entry->LocalBinding && !entry->StyleBinding
-        && property.StoresAsIs(value)) [[likely]] {
+    if (entry != nullptr && entry->FastType == value.Type()) [[likely]] {
         if (entry->Local == value) {
             return;
         }
@@ -174,6 +183,10 @@ void BindableObject::NotifyChanged(
 
 void BindableObject::RaisePropertyChanged(const BindableProperty& property)
 {
+    if (handlers_.Active.empty()) {
+        // No handler: the depth bookkeeping below has nothing to protect.
+        return;
+    }
     const PropertyChangedEventArgs& args = property.ChangedArgs();
     // Nested notifications restore the depth they found, so the outer one can put back its
     // own without reading it again after the handlers ran.

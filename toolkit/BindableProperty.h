@@ -77,9 +77,10 @@ public:
     {
         return value.Type() == options_.ReturnType || value.IsEmpty() || acceptsAny_;
     }
-    /// True when the value can be stored exactly as given: it has the return type itself and
-    /// the property neither validates nor coerces (the fast path of an assignment).
-    bool StoresAsIs(const Value& value) const { return value.Type() == plainType_; }
+    /// The type whose values can be stored exactly as given (the fast path of an assignment):
+    /// the return type when the property neither validates nor coerces, else the "any" type,
+    /// which no value has (so that no value, not even an empty one, takes the fast path).
+    const TypeInfo& StoredAsIsType() const { return *plainType_; }
 
 private:
     BindableProperty(Options options, bool attached);
@@ -87,8 +88,6 @@ private:
     Options options_;
     bool attached_;
     bool acceptsAny_;
-    // The return type when the property neither validates nor coerces, else the "any" type,
-    // which no value has (so that an empty value never matches).
     const TypeInfo* plainType_;
     PropertyChangedEventArgs changedArgs_;
     std::uint32_t id_;

@@ -1,7 +1,11 @@
 // startup_first_paint: the time from starting the demo's process to its sign-in page painted on
-// the offscreen display, against the same for a Qt Widgets hello-world: fresh processes, by turns.
+// the offscreen display, against the same page written by hand on Qt Widgets: fresh processes,
+// by turns. Each side reports the median of its starts: on a shared machine the fastest start
+// is a rare lucky one (a third faster than the usual), while the median of starts made by turns
+// moves little from run to run and falls on both sides alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -46,14 +50,14 @@ double SecondsToFirstPaint(const char* program)
     return std::chrono::duration<double>(painted - start).count();
 }
 
-/// Start times of the demo and of the hello-world, started by turns: a change in the machine's
-/// load while the rounds run falls on both alike.
+/// Start times of the demo and of the hand-written page, started by turns: a change in the
+/// machine's load while the rounds run falls on both alike.
 struct StartTimes {
     std::vector<double> Demo;
-    std::vector<double> Hello;
+    std::vector<double> ByHand;
 };
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 40;
 
 const StartTimes& MeasuredStarts()
 {
@@ -62,20 +66,26 @@ const StartTimes& MeasuredStarts()
         StartTimes measured;
         for (int round = 0; round < Rounds; ++round) {
             measured.Demo.push_back(SecondsToFirstPaint(DEMO_START_PROBE));
-            measured.Hello.push_back(SecondsToFirstPaint(HELLO_START_PROBE));
+            measured.ByHand.push_back(SecondsToFirstPaint(QT_SIGN_IN_PROBE));
         }
         return measured;
     }();
     return times;
 }
 
+double Median(std::vector<double> seconds)
+{
+    auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    return *middle;
+}
+
 void Report(benchmark::State& state, const std::vector<double> StartTimes::*side)
 {
     try {
-        const std::vector<double>& seconds = MeasuredStarts().*side;
-        std::size_t next = 0;
+        double median = Median(MeasuredStarts().*side);
         for (auto _ : state) {
-            state.SetIterationTime(seconds[next++]);
+            state.SetIterationTime(median);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -85,17 +95,14 @@ void Report(benchmark::State& state, const std::vector<double> StartTimes::*side
 void StartupSubject(benchmark::State& state)
 {
     Report(state, &StartTimes::Demo);
-    state.counters["target"] = 1.2;
+    state.counters["target"] = 1.1;
 }
 void StartupBaseline(benchmark::State& state)
 {
-    Report(state, &StartTimes::Hello);
+    Report(state, &StartTimes::ByHand);
 }
 
-BENCHMARK(StartupSubject)->Name("startup_first_paint/subject")->UseManualTime()->Iterations(Rounds);
-BENCHMARK(StartupBaseline)
-    ->Name("startup_first_paint/baseline")
-    ->UseManualTime()
-    ->Iterations(Rounds);
+BENCHMARK(StartupSubject)->Name("startup_first_paint/subject")->UseManualTime()->Iterations(1);
+BENCHMARK(StartupBaseline)->Name("startup_first_paint/baseline")->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -308,3 +308,30 @@ TEST(Binding, BindingOfTheContextItselfReadsTheInheritedContext)
     EXPECT_EQ(target->BindingContext(), tk::Value(child));
     EXPECT_EQ(target->Text(), "child");
 }
+
+TEST(Binding, AssignmentsSeeBindingsAndClearsMadeWithoutAChange)
+{
+    // Each step below leaves the shown value as it was, so no change notification runs; a later
+    // assignment of the same type must still go through the binding or show again.
+    auto model = std::make_shared<Model>();
+    model->SetCount(3);
+    auto target = std::make_shared<Target>();
+    target->SetBindingContext(tk::Value(model));
+    target->SetValue(Target::NumberProperty, tk::Value(3));
+    target->SetBinding(Target::NumberProperty, MakeBinding("Count", tk::BindingMode::TwoWay));
+    target->SetValue(Target::NumberProperty, tk::Value(7));
+    EXPECT_EQ(model->count_, 7) << "a two-way binding attached over an equal local value";
+
+    target->RemoveBinding(Target::NumberProperty);
+    target->SetValue(Target::NumberProperty, tk::Value(8));
+    EXPECT_EQ(model->count_, 7) << "a removed binding no longer writes back";
+
+    target->ClearValue(Target::NumberProperty);
+    target->SetValue(Target::NumberProperty, tk::Value(0));
+    target->SetValue(Target::NumberProperty, tk::Value(5));
+    EXPECT_EQ(target->Number(), 5) << "a value set again after a clear shows";
+    target->ClearValue(Target::NumberProperty);
+    target->SetValue(Target::NumberProperty, tk::Value(6));
+    EXPECT_EQ(target->Number(), 6);
+    EXPECT_TRUE(target->IsSet(Target::NumberProperty));
+}

@@ -83,7 +83,18 @@ Size Label::OnMeasure(double widthConstraint, double)
     if (text.empty()) {
         return {};
     }
-    return Platform::Current().MeasureText(text, font, widthConstraint, LineBreakMode());
+    IPlatform& platform = Platform::Current();
+    if (FormattedText()) {
+        // Spans may change in ways that are not announced here: measure each time.
+        return platform.MeasureText(text, font, widthConstraint, LineBreakMode());
+    }
+    if (measured_ && measured_->Platform == &platform
+        && measured_->WidthConstraint == widthConstraint) {
+        return measured_->Measured;
+    }
+    Size size = platform.MeasureText(text, font, widthConstraint, LineBreakMode());
+    measured_ = MeasuredText { &platform, widthConstraint, size };
+    return size;
 }
 
 void Label::OnPropertyChanged(const BindableProperty& property)
@@ -92,6 +103,7 @@ void Label::OnPropertyChanged(const BindableProperty& property)
     if (&property == &TextProperty || &property == &FormattedTextProperty
         || &property == &FontSizeProperty || &property == &FontFamilyProperty
         || &property == &FontAttributesProperty || &property == &LineBreakModeProperty) {
+        measured_.reset();
         InvalidateMeasure();
     }
 }

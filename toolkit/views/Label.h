@@ -17,6 +17,8 @@
 
 namespace tk {
 
+class IPlatform;
+
 /// Shows read-only text, plain or formatted, in a font, colour and alignment of its own.
 class Label : public View {
     TK_OBJECT(Label, View)
@@ -64,9 +66,19 @@ private:
         EventToken Token = 0;
     };
 
+    /// The last plain text measured: a layout pass measures a label more than once at the same
+    /// width, and text measurement is the costly part of it. Dropped when a property that the
+    /// measurement reads changes.
+    struct MeasuredText {
+        const IPlatform* Platform = nullptr;
+        double WidthConstraint = 0;
+        Size Measured;
+    };
+
     void UnwatchSpans();
 
     std::vector<SpanWatch> spanWatches_;
+    std::optional<MeasuredText> measured_;
 };
 
 } // namespace tk

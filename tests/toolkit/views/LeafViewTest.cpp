@@ -37,6 +37,11 @@ TEST_F(LeafViewTest, LabelMeasuresItsTextThroughThePlatform)
     EXPECT_EQ(label.Measure(15, Unbounded), (Size { 15, 24 })) << "wraps onto two lines";
     label.SetLineBreakMode(LineBreakMode::TailTruncation);
     EXPECT_EQ(label.Measure(15, Unbounded), (Size { 20, 12 })) << "truncation stays on one line";
+    // Measuring again at the same width sees every change of what the measurement reads.
+    label.SetText("ab");
+    EXPECT_EQ(label.Measure(15, Unbounded), (Size { 10, 12 }));
+    label.SetFontSize(20);
+    EXPECT_EQ(label.Measure(15, Unbounded), (Size { 20, 24 }));
 
     // Formatted text wins over the plain text, sized for its largest span.
     auto formatted = std::make_shared<FormattedString>();
