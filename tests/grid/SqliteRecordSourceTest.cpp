@@ -116,6 +116,20 @@ TEST_F(SqliteSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
     EXPECT_EQ(source->SkippedRows(), 100U);
 }
 
+TEST_F(SqliteSource, DeepJumpsSeekByKeyOrFromSampledPositions)
+{
+    CheckDeepJumps(
+        rows_, [&] { return Source(); }, true, false);
+    // Removed rows leave gaps between the keys: the table order is sampled like any other.
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("DELETE FROM people WHERE rowid % 3 = 0");
+    }
+    std::erase_if(rows_, [](const Row& row) { return row.Id % 3 == 0; });
+    CheckDeepJumps(
+        rows_, [&] { return Source(); }, false, false);
+}
+
 TEST_F(SqliteSource, TheRecordsCarryTheRowsValues)
 {
     auto rows = Source()->FetchRows({ { { "Age", true } }, "" }, 0, 1000);
