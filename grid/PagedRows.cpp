@@ -45,6 +45,11 @@ struct PagedRows::Work {
     std::condition_variable Ready;
     std::deque<Job> Jobs;
     bool Stopping = false;
+    /// While Open waits for the first block, the worker hands it over here instead of
+    /// through the dispatcher.
+    bool AwaitingFirst = false;
+    std::optional<Result> First;
+    std::condition_variable FirstReady;
 };
 
 PagedRows::PagedRows(
@@ -83,7 +88,24 @@ void PagedRows::Open()
     // The first block needs no count: the rows are counted once it is here, so the first rows
     // paint before a long table is counted, and the count does not compete with them.
     pending_.insert(0);
+    {
+        std::lock_guard lock(work_->Mutex);
+        work_->AwaitingFirst = true;
+    }
     Enqueue(Job { Job::Kind::Fetch, epoch_, 0, 0, blockSize_, query_ });
+    // Nothing is painted yet: a first block that comes within a frame's time is shown by the
+    // first layout, rather than by a second one after a round trip through the dispatcher. An
+    // engine slower than that is not waited for.
+    std::optional<Result> first;
+    {
+        std::unique_lock lock(work_->Mutex);
+        work_->FirstReady.wait_for(lock, FirstBlockWait, [&] { return work_->First.has_value(); });
+        work_->AwaitingFirst = false;
+        first = std::exchange(work_->First, std::nullopt);
+    }
+    if (first) {
+        Arrived(std::move(*first));
+    }
 }
 
 void PagedRows::Run(const std::shared_ptr<Work>& work,
@@ -112,6 +134,15 @@ void PagedRows::Run(const std::shared_ptr<Work>& work,
             }
         } catch (const std::exception& error) {
             result.Error = error.what();
+        }
+        {
+            std::lock_guard lock(work->Mutex);
+            if (work->AwaitingFirst) {
+                work->AwaitingFirst = false;
+                work->First = std::move(result);
+                work->FirstReady.notify_all();
+                continue;
+            }
         }
         tk::Device::BeginInvokeOnMainThread([owner, result = std::move(result)]() mutable {
             if (auto self = owner.lock()) {
