@@ -31,6 +31,8 @@ struct PagedRows::Job {
     PagedQuery Query;
     /// For a count: the source forgets what it learnt first.
     bool Forget = false;
+    /// Not run before then; jobs queued behind it that are due run first.
+    std::chrono::steady_clock::time_point NotBefore {};
 };
 
 struct PagedRows::Result {
@@ -115,12 +117,27 @@ void PagedRows::Run(const std::shared_ptr<Work>& work,
         Result result;
         {
             std::unique_lock lock(work->Mutex);
-            work->Ready.wait(lock, [&] { return work->Stopping || !work->Jobs.empty(); });
+            auto due = work->Jobs.end();
+            while (!work->Stopping) {
+                auto now = std::chrono::steady_clock::now();
+                due = std::find_if(work->Jobs.begin(), work->Jobs.end(),
+                    [&](const Job& job) { return job.NotBefore <= now; });
+                if (due != work->Jobs.end()) {
+                    break;
+                }
+                if (work->Jobs.empty()) {
+                    work->Ready.wait(lock);
+                } else {
+                    auto next = std::min_element(work->Jobs.begin(), work->Jobs.end(),
+                        [](const Job& a, const Job& b) { return a.NotBefore < b.NotBefore; });
+                    work->Ready.wait_until(lock, next->NotBefore);
+                }
+            }
             if (work->Stopping) {
                 return;
             }
-            result.Asked = std::move(work->Jobs.front());
-            work->Jobs.pop_front();
+            result.Asked = std::move(*due);
+            work->Jobs.erase(due);
         }
         const Job& job = result.Asked;
         try {
@@ -391,8 +408,11 @@ void PagedRows::Arrived(Result result)
     }
     auto& rows = blocks_[job.Block] = Block { std::move(result.Rows), true };
     if (!counted_ && !counting_) {
+        // The first rows are painted meanwhile: counting a long table reads all of an index,
+        // which would slow that paint, and the count is needed only to scroll far.
         counting_ = true;
-        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_ });
+        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_, false,
+            std::chrono::steady_clock::now() + CountDelay });
     }
     if (selectedKey_) {
         for (const auto& row : rows.Rows) {

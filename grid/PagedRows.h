@@ -34,6 +34,9 @@ public:
     /// How long Open waits on the calling thread for the first block before leaving it to come
     /// through the dispatcher like any other.
     static constexpr std::chrono::milliseconds FirstBlockWait { 20 };
+    /// How long after the first block the rows are counted, unless the count is asked for
+    /// again (a new filter or a refresh) before then.
+    static constexpr std::chrono::milliseconds CountDelay { 50 };
 
     /// Reads `source` `blockSize` rows at a time and keeps at most `maxCachedRows` rows (or the
     /// blocks in view, when they are more). Nothing is fetched before Open.
