@@ -90,6 +90,20 @@ std::string SqlRecordSource::Quote(const std::string& name)
     return quoted + "\"";
 }
 
+std::map<std::string, std::optional<ColumnKind>> SqlRecordSource::ReadColumns(
+    const std::string& sql, std::optional<ColumnKind> (*kindOf)(const std::string& type))
+{
+    std::map<std::string, std::optional<ColumnKind>> columns;
+    RunQuery(sql, { SqlValue(table_) }, [&](std::vector<SqlValue>& row) {
+        const auto* name = std::get_if<std::string>(&row.at(0));
+        const auto* type = std::get_if<std::string>(&row.at(1));
+        if (name != nullptr) {
+            columns[*name] = type != nullptr ? kindOf(*type) : std::nullopt;
+        }
+    });
+    return columns;
+}
+
 void SqlRecordSource::CheckTable()
 {
     if (checked_) {

@@ -28,6 +28,9 @@ namespace grid {
 class SqlRecordSource : public PagedRecordSource {
     TK_OBJECT(SqlRecordSource, PagedRecordSource)
 public:
+    SqlRecordSource(const SqlRecordSource&) = delete;
+    SqlRecordSource& operator=(const SqlRecordSource&) = delete;
+
     std::size_t CountRows(const PagedQuery& query) override;
     std::vector<PagedRow> FetchRows(
         const PagedQuery& query, std::size_t first, std::size_t count) override;
@@ -73,6 +76,11 @@ protected:
     virtual std::map<std::string, std::optional<ColumnKind>> DescribeTable() = 0;
     /// Lets go of the connection: the next query opens it again.
     virtual void Disconnect() { }
+
+    /// What DescribeTable answers from `sql`, which is run with the table's name as its one
+    /// parameter and lists each column's name and declared type, the type read by `kindOf`.
+    std::map<std::string, std::optional<ColumnKind>> ReadColumns(
+        const std::string& sql, std::optional<ColumnKind> (*kindOf)(const std::string& type));
 
     /// `name` as a quoted identifier.
     static std::string Quote(const std::string& name);
