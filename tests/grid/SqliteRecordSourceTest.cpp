@@ -364,9 +364,10 @@ TEST_F(SqliteSource, AGridOrderedByTwoColumnsAndFilteredShowsTheEnginesAnswer)
             });
     };
     EXPECT_TRUE(PumpUntil(*platform, showsTheAnswer));
-    list.ScrollTo(static_cast<double>(answer.size() / 2) * list.ActualRowHeight());
+    std::size_t middle = answer.size() / 2;
+    list.ScrollTo(static_cast<double>(middle) * list.ActualRowHeight());
     EXPECT_TRUE(PumpUntil(*platform,
-        [&] { return list.RealisedRows().front().Index > answer.size() / 3 && showsTheAnswer(); }));
+        [&] { return list.RealisedRows().front().Index > middle - 20 && showsTheAnswer(); }));
     grid.reset();
     tk::Platform::Set(nullptr);
 }
