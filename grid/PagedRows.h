@@ -1,10 +1,10 @@
 // PagedRows: the rows a grid shows from a PagedRecordSource: a row count and the blocks of rows
 // near the viewport, fetched on a worker thread of its own and handed back on the UI thread
-// through the platform's dispatcher, so the UI thread never waits for the engine (but at Open, a
-// frame's time at most, for a first block that comes that soon). Rows not
-// fetched yet read as empty values (placeholders); blocks that scroll away before they are
-// fetched are cancelled, and blocks far from the viewport are dropped, so memory stays bounded
-// whatever the row count. Everything but the worker runs on the UI thread.
+// through the platform's dispatcher, so the UI thread never waits for the engine (but at Open,
+// a frame's time at most, for a first block that comes that soon). Rows not fetched yet read as
+// empty values (placeholders); blocks that scroll away before they are fetched are cancelled,
+// and blocks far from the viewport are dropped, so memory stays bounded whatever the row count.
+// Everything but the worker runs on the UI thread.
 #pragma once
 
 #include <chrono>
