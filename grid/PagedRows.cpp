@@ -31,6 +31,8 @@ struct PagedRows::Job {
     PagedQuery Query;
     /// For a count: the source forgets what it learnt first.
     bool Forget = false;
+    /// Not run before then; jobs queued behind it that are due run first.
+    std::chrono::steady_clock::time_point NotBefore {};
 };
 
 struct PagedRows::Result {
@@ -45,6 +47,11 @@ struct PagedRows::Work {
     std::condition_variable Ready;
     std::deque<Job> Jobs;
     bool Stopping = false;
+    /// While Open waits for the first block, the worker hands it over here instead of
+    /// through the dispatcher.
+    bool AwaitingFirst = false;
+    std::optional<Result> First;
+    std::condition_variable FirstReady;
 };
 
 PagedRows::PagedRows(
@@ -83,7 +90,24 @@ void PagedRows::Open()
     // The first block needs no count: the rows are counted once it is here, so the first rows
     // paint before a long table is counted, and the count does not compete with them.
     pending_.insert(0);
+    {
+        std::lock_guard lock(work_->Mutex);
+        work_->AwaitingFirst = true;
+    }
     Enqueue(Job { Job::Kind::Fetch, epoch_, 0, 0, blockSize_, query_ });
+    // Nothing is painted yet: a first block that comes within a frame's time is shown by the
+    // first layout, rather than by a second one after a round trip through the dispatcher. An
+    // engine slower than that is not waited for.
+    std::optional<Result> first;
+    {
+        std::unique_lock lock(work_->Mutex);
+        work_->FirstReady.wait_for(lock, FirstBlockWait, [&] { return work_->First.has_value(); });
+        work_->AwaitingFirst = false;
+        first = std::exchange(work_->First, std::nullopt);
+    }
+    if (first) {
+        Arrived(std::move(*first));
+    }
 }
 
 void PagedRows::Run(const std::shared_ptr<Work>& work,
@@ -93,12 +117,27 @@ void PagedRows::Run(const std::shared_ptr<Work>& work,
         Result result;
         {
             std::unique_lock lock(work->Mutex);
-            work->Ready.wait(lock, [&] { return work->Stopping || !work->Jobs.empty(); });
+            auto due = work->Jobs.end();
+            while (!work->Stopping) {
+                auto now = std::chrono::steady_clock::now();
+                due = std::find_if(work->Jobs.begin(), work->Jobs.end(),
+                    [&](const Job& job) { return job.NotBefore <= now; });
+                if (due != work->Jobs.end()) {
+                    break;
+                }
+                if (work->Jobs.empty()) {
+                    work->Ready.wait(lock);
+                } else {
+                    auto next = std::min_element(work->Jobs.begin(), work->Jobs.end(),
+                        [](const Job& a, const Job& b) { return a.NotBefore < b.NotBefore; });
+                    work->Ready.wait_until(lock, next->NotBefore);
+                }
+            }
             if (work->Stopping) {
                 return;
             }
-            result.Asked = std::move(work->Jobs.front());
-            work->Jobs.pop_front();
+            result.Asked = std::move(*due);
+            work->Jobs.erase(due);
         }
         const Job& job = result.Asked;
         try {
@@ -112,6 +151,15 @@ void PagedRows::Run(const std::shared_ptr<Work>& work,
             }
         } catch (const std::exception& error) {
             result.Error = error.what();
+        }
+        {
+            std::lock_guard lock(work->Mutex);
+            if (work->AwaitingFirst) {
+                work->AwaitingFirst = false;
+                work->First = std::move(result);
+                work->FirstReady.notify_all();
+                continue;
+            }
         }
         tk::Device::BeginInvokeOnMainThread([owner, result = std::move(result)]() mutable {
             if (auto self = owner.lock()) {
@@ -360,8 +408,11 @@ void PagedRows::Arrived(Result result)
     }
     auto& rows = blocks_[job.Block] = Block { std::move(result.Rows), true };
     if (!counted_ && !counting_) {
+        // The first rows are painted meanwhile: counting a long table reads all of an index,
+        // which would slow that paint, and the count is needed only to scroll far.
         counting_ = true;
-        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_ });
+        Enqueue(Job { Job::Kind::Count, countEpoch_, 0, 0, 0, query_, false,
+            std::chrono::steady_clock::now() + CountDelay });
     }
     if (selectedKey_) {
         for (const auto& row : rows.Rows) {

@@ -1,11 +1,13 @@
 // PagedRows: the rows a grid shows from a PagedRecordSource: a row count and the blocks of rows
 // near the viewport, fetched on a worker thread of its own and handed back on the UI thread
-// through the platform's dispatcher, so the UI thread never waits for the engine. Rows not
-// fetched yet read as empty values (placeholders); blocks that scroll away before they are
-// fetched are cancelled, and blocks far from the viewport are dropped, so memory stays bounded
-// whatever the row count. Everything but the worker runs on the UI thread.
+// through the platform's dispatcher, so the UI thread never waits for the engine (but at Open,
+// a frame's time at most, for a first block that comes that soon). Rows not fetched yet read as
+// empty values (placeholders); blocks that scroll away before they are fetched are cancelled,
+// and blocks far from the viewport are dropped, so memory stays bounded whatever the row count.
+// Everything but the worker runs on the UI thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,12 @@ class PagedRows : public tk::Object, public tk::Enumerable {
 public:
     static constexpr std::size_t DefaultBlockSize = 256;
     static constexpr std::size_t DefaultMaxCachedRows = 4096;
+    /// How long Open waits on the calling thread for the first block before leaving it to come
+    /// through the dispatcher like any other.
+    static constexpr std::chrono::milliseconds FirstBlockWait { 20 };
+    /// How long after the first block the rows are counted, unless the count is asked for
+    /// again (a new filter or a refresh) before then.
+    static constexpr std::chrono::milliseconds CountDelay { 50 };
 
     /// Reads `source` `blockSize` rows at a time and keeps at most `maxCachedRows` rows (or the
     /// blocks in view, when they are more). Nothing is fetched before Open.
@@ -38,7 +46,9 @@ public:
     PagedRows(const PagedRows&) = delete;
     PagedRows& operator=(const PagedRows&) = delete;
 
-    /// Starts the worker: the first block, and once it is here the count.
+    /// Starts the worker: the first block, and once it is here the count. Waits for the first
+    /// block at most FirstBlockWait, so that a quick engine's rows are there for the first
+    /// layout.
     void Open();
 
     // [SECTION] Rows

@@ -10,14 +10,11 @@
 //   (scrollToBottom once the model has its rows), each from a new connection.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -25,31 +22,15 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <QTimer>
-#include <boost/describe/class.hpp>
 #include <pqxx/pqxx>
 
-#include "bench/grid/PalettedGrid.h"
-#include "bench/qt/QtBenchApplication.h"
+#include "bench/qt/PagedBenchFixture.h"
 #include "grid/sql/PostgresRecordSource.h"
 #include "tests/grid/PostgresServer.h"
-#include "toolkit/application/ContentPage.h"
-#include "toolkit/lists/ListView.h"
-#include "toolkit/qt/ListViewRenderer.h"
-#include "toolkit/qt/QtPlatform.h"
 
 namespace {
 
-struct PgShipment {
-    std::string Name;
-    std::int64_t Id = 0;
-    std::string City;
-    double Weight = 0;
-    std::int64_t Code = 0;
-};
-BOOST_DESCRIBE_STRUCT(PgShipment, (), (Name, Id, City, Weight, Code))
-
-constexpr std::int64_t tableRows = 10'000'000;
+using namespace pagedbench;
 
 /// The server with the table, started on first use; null (and `why` set) when it cannot run.
 sqltest::PostgresServer* Server(std::string& why)
@@ -96,60 +77,6 @@ QString NameOf(sqltest::PostgresServer& server, const char* order)
     return QString::fromStdString(row[0].as<std::string>());
 }
 
-void SettleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-/// Waits for the next events, as an event loop does; a timer wakes it every 10 ms.
-void AwaitEvents()
-{
-    static QTimer* wake = [] {
-        auto* timer = new QTimer();
-        timer->start(10);
-        return timer;
-    }();
-    static_cast<void>(wake);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-/// Opens the table in a new grid in a shown window and paints it until row `row` shows `name`
-/// (the last row: once counted, scrolled there). False after 60 s.
-bool GridShows(
-    tk::qt::QtPlatform& platform, const std::string& connection, bool last, const QString& name)
-{
-    auto grid = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
-    grid->SetRecordSource(
-        tk::Value(grid::PostgresRecordSource::Open<PgShipment>(connection, "shipments", "Id")));
-    auto page = std::make_shared<tk::ContentPage>();
-    page->SetContent(grid);
-    platform.PresentMainPage(page);
-    auto& list = *grid->RecordList();
-    std::size_t row = last ? static_cast<std::size_t>(tableRows - 1) : 0;
-    bool scrolled = !last;
-    bool shown = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        SettleEvents();
-        if (!scrolled && list.ItemCount() == static_cast<std::size_t>(tableRows)) {
-            list.ScrollTo(list.ContentHeight());
-            scrolled = true;
-            continue;
-        }
-        auto* renderer
-            = dynamic_cast<tk::qt::ListViewRenderer*>(platform.Window().RendererFor(list));
-        shown = scrolled && renderer != nullptr && renderer->CellText(row, 0) == name;
-        if (!shown) {
-            AwaitEvents();
-        }
-    }
-    QImage canvas(platform.Window().size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&canvas);
-    platform.Window().render(&painter);
-    return shown;
-}
-
 void GridFigure(benchmark::State& state, bool last, double target)
 {
     std::string why;
@@ -159,20 +86,16 @@ void GridFigure(benchmark::State& state, bool last, double target)
         return;
     }
     const QString name = NameOf(*server, last ? "\"Id\" DESC" : "\"Id\"");
-    bench::EnsureApplication();
-    auto platform = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
-    tk::Platform::Set(platform);
-    platform->Window().show();
-    SettleEvents();
+    PagedWindow window;
     bool shown = true;
     for (auto _ : state) {
-        shown = GridShows(*platform, server->ConnectionString(), last, name) && shown;
+        window.Open(grid::PostgresRecordSource::Open<Shipment>(
+            server->ConnectionString(), "shipments", "Id"));
+        shown = (last ? window.PaintLast(name) : window.PaintUntil(0, name)) && shown;
         state.PauseTiming();
-        platform->Window().SetRoot(nullptr);
-        SettleEvents();
+        window.Close();
         state.ResumeTiming();
     }
-    tk::Platform::Set(nullptr);
     if (!shown) {
         state.SkipWithError("the grid did not paint the row");
     }
@@ -188,11 +111,7 @@ void QtFigure(benchmark::State& state, bool last)
         return;
     }
     const QString name = NameOf(*server, last ? "\"Id\" DESC" : "\"Id\"");
-    bench::EnsureApplication();
-    QWidget window;
-    window.resize(tk::qt::QtPlatform(tk::TargetIdiom::Phone).Window().size());
-    window.show();
-    SettleEvents();
+    QtWindow window;
     QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
     bool shown = true;
     bool capped = false;

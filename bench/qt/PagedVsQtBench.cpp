@@ -11,59 +11,46 @@
 // paged_sort_10m: a header tap on an indexed column to painted rows, against
 //   QSqlTableModel::sort.
 // paged_rss_10m_mb: how far resident memory grows from before the grid opens the table to after
-//   it visited 1,000 random positions, in MB (the baseline is one MB).
+//   it painted 1,000 random positions, in MB, against a bound of 64 MB (not a ratio).
+// paged_rss_growth_10m: the same growth against Qt's QSqlQueryModel + QTableView painting the
+//   same positions, which must fetch every row before each; Qt's run is cut like the jump's
+//   (counters qt_capped, and positions: how many it reached).
 //
 // Index of this file:
 // [SECTION] The table
-// [SECTION] The grid on the Qt platform
+// [SECTION] Qt's table
 // [SECTION] Figures
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
-#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <QTableView>
-#include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <boost/describe/class.hpp>
 
-#include "bench/grid/PalettedGrid.h"
-#include "bench/qt/QtBenchApplication.h"
+#include "bench/qt/PagedBenchFixture.h"
 #include "grid/sql/SqliteRecordSource.h"
-#include "toolkit/application/ContentPage.h"
-#include "toolkit/lists/ListView.h"
-#include "toolkit/qt/ListViewRenderer.h"
-#include "toolkit/qt/QtPlatform.h"
 
 namespace {
 
+using namespace pagedbench;
+
 // [SECTION] The table
 
-struct PagedShipment {
-    std::string Name;
-    std::int64_t Id = 0;
-    std::string City;
-    double Weight = 0;
-    std::int64_t Code = 0;
-};
-BOOST_DESCRIBE_STRUCT(PagedShipment, (), (Name, Id, City, Weight, Code))
-
-constexpr std::int64_t tableRows = 10'000'000;
 constexpr const char* tableName = "shipments";
 
 /// The table's file, built on first use.
@@ -110,6 +97,12 @@ const std::string& TablePath()
     return path;
 }
 
+/// A new source over the table.
+std::shared_ptr<grid::SqliteRecordSource> Source()
+{
+    return grid::SqliteRecordSource::Open<Shipment>(TablePath(), tableName);
+}
+
 /// The Name of the row with `rowid`, as the engine holds it.
 QString NameOfRow(std::int64_t rowid)
 {
@@ -127,123 +120,15 @@ QString LightestName()
     return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
 }
 
-std::size_t ResidentBytes()
+/// Gives the heap's free pages back first, so that memory freed by an earlier figure and
+/// reused by this one is not taken for memory it did not need.
+std::size_t ResidentBytesTrimmed()
 {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    ::malloc_trim(0);
+    return ResidentBytes();
 }
 
-/// Runs what a shown window runs between frames.
-void SettleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-/// Waits for the next events, as an application's event loop does, and runs them; a timer
-/// wakes it at least every 10 ms.
-void AwaitEvents()
-{
-    static QTimer* wake = [] {
-        auto* timer = new QTimer();
-        timer->start(10);
-        return timer;
-    }();
-    static_cast<void>(wake);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// [SECTION] The grid on the Qt platform
-
-/// A page with a paged grid on the Qt platform, in a shown window.
-class PagedWindow {
-public:
-    PagedWindow()
-    {
-        bench::EnsureApplication();
-        platform_ = std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone);
-        tk::Platform::Set(platform_);
-        platform_->Window().show();
-        SettleEvents();
-        canvas_ = QImage(platform_->Window().size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    ~PagedWindow()
-    {
-        Close();
-        tk::Platform::Set(nullptr);
-    }
-    PagedWindow(const PagedWindow&) = delete;
-    PagedWindow& operator=(const PagedWindow&) = delete;
-
-    /// A new grid on a new source over the table, shown.
-    void Open()
-    {
-        grid_ = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
-        grid_->SetRecordSource(
-            tk::Value(grid::SqliteRecordSource::Open<PagedShipment>(TablePath(), tableName)));
-        auto page = std::make_shared<tk::ContentPage>();
-        page->SetContent(grid_);
-        platform_->PresentMainPage(page);
-    }
-    void Close()
-    {
-        platform_->Window().SetRoot(nullptr);
-        grid_.reset();
-        SettleEvents();
-    }
-
-    /// Runs the event loop until row `row` is painted showing `name`; false after 30 s.
-    bool PaintUntil(std::size_t row, const QString& name)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            SettleEvents();
-            auto* renderer = dynamic_cast<tk::qt::ListViewRenderer*>(
-                platform_->Window().RendererFor(*grid_->RecordList()));
-            if (renderer != nullptr && renderer->CellText(row, 0) == name) {
-                QPainter painter(&canvas_);
-                platform_->Window().render(&painter);
-                return true;
-            }
-            AwaitEvents();
-        }
-        return false;
-    }
-    /// Runs the event loop until the grid knows the table's row count.
-    bool AwaitCount()
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (grid_->RecordList()->ItemCount() != static_cast<std::size_t>(tableRows)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            AwaitEvents();
-        }
-        return true;
-    }
-
-    grid::RecordGrid& Grid() { return *grid_; }
-
-private:
-    std::shared_ptr<tk::qt::QtPlatform> platform_;
-    std::shared_ptr<grid::RecordGrid> grid_;
-    QImage canvas_;
-};
-
-/// A shown window of the grid's window's size, for Qt's tables.
-class QtWindow : public QWidget {
-public:
-    QtWindow()
-    {
-        bench::EnsureApplication();
-        resize(tk::qt::QtPlatform(tk::TargetIdiom::Phone).Window().size());
-        show();
-        SettleEvents();
-    }
-};
+// [SECTION] Qt's table
 
 /// Qt's peer: a new connection and a QTableView over a model of the table, in `window`.
 class QtTable {
@@ -317,7 +202,7 @@ void FirstPaintSubject(benchmark::State& state)
     PagedWindow window;
     bool painted = true;
     for (auto _ : state) {
-        window.Open();
+        window.Open(Source());
         painted = window.PaintUntil(0, first) && painted;
         state.PauseTiming();
         window.Close();
@@ -354,12 +239,10 @@ void JumpToEndSubject(benchmark::State& state)
     bool painted = true;
     for (auto _ : state) {
         state.PauseTiming();
-        window.Open();
+        window.Open(Source());
         painted = window.PaintUntil(0, NameOfRow(1)) && window.AwaitCount() && painted;
         state.ResumeTiming();
-        auto& list = *window.Grid().RecordList();
-        list.ScrollTo(list.ContentHeight());
-        painted = window.PaintUntil(static_cast<std::size_t>(tableRows - 1), last) && painted;
+        painted = window.PaintLast(last) && painted;
         state.PauseTiming();
         window.Close();
         state.ResumeTiming();
@@ -410,7 +293,7 @@ void SortSubject(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The tap comes on a settled grid, as Qt's model has selected its first rows.
-        window.Open();
+        window.Open(Source());
         painted = window.PaintUntil(0, NameOfRow(1)) && window.AwaitCount() && painted;
         auto& weightHeader = *window.Grid().HeaderLayout()->Children().Views().at(3);
         state.ResumeTiming();
@@ -447,51 +330,108 @@ void SortBaseline(benchmark::State& state)
     }
 }
 
+/// The rows the resident figures visit: 1,000 random positions, the same for both.
+std::vector<std::size_t> RandomPositions()
+{
+    std::mt19937_64 random(7);
+    std::vector<std::size_t> rows(1000);
+    for (auto& row : rows) {
+        row = static_cast<std::size_t>(random() % static_cast<std::uint64_t>(tableRows - 20));
+    }
+    return rows;
+}
+
+/// How far resident memory grows from before the grid opens the table to after it painted
+/// every random position, in bytes; nothing when it fails (and the state says why).
+std::optional<double> GridResidentGrowth(benchmark::State& state)
+{
+    PagedWindow window;
+    std::size_t before = ResidentBytesTrimmed();
+    window.Open(Source());
+    if (!window.PaintUntil(0, NameOfRow(1)) || !window.AwaitCount()) {
+        state.SkipWithError("the grid did not open the table");
+        return std::nullopt;
+    }
+    auto& list = *window.Grid().RecordList();
+    for (std::size_t row : RandomPositions()) {
+        list.ScrollTo(static_cast<double>(row) * list.ActualRowHeight());
+        // Each position is painted with its rows before the next.
+        SettleEvents();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (list.RealisedRows().empty() || list.RealisedRows().back().Item.IsEmpty()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                state.SkipWithError("a position was never filled");
+                return std::nullopt;
+            }
+            AwaitEvents();
+        }
+    }
+    std::size_t after = ResidentBytes();
+    return after > before ? static_cast<double>(after - before) : 0.0;
+}
+
+void ResidentBound(benchmark::State& state)
+{
+    std::optional<double> growth;
+    for (auto _ : state) {
+        growth = GridResidentGrowth(state);
+    }
+    if (growth) {
+        // Not a ratio: megabytes against a fixed bound.
+        state.counters["value"] = *growth / (1024.0 * 1024.0);
+        state.counters["bound"] = 64.0;
+    }
+}
+
 void ResidentSubject(benchmark::State& state)
 {
-    double growth = 0;
+    std::optional<double> growth;
     for (auto _ : state) {
-        PagedWindow window;
-        std::size_t before = ResidentBytes();
-        window.Open();
-        if (!window.PaintUntil(0, NameOfRow(1)) || !window.AwaitCount()) {
-            state.SkipWithError("the grid did not open the table");
-            return;
-        }
-        auto& list = *window.Grid().RecordList();
-        std::mt19937_64 random(7);
-        std::size_t peak = 0;
-        for (int jump = 0; jump < 1000; ++jump) {
-            auto row
-                = static_cast<std::size_t>(random() % static_cast<std::uint64_t>(tableRows - 20));
-            list.ScrollTo(static_cast<double>(row) * list.ActualRowHeight());
-            // Each position is painted with its rows before the next.
-            SettleEvents();
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (list.RealisedRows().empty() || list.RealisedRows().back().Item.IsEmpty()) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    state.SkipWithError("a position was never filled");
-                    return;
-                }
-                AwaitEvents();
-            }
-            peak = std::max(peak, ResidentBytes());
-        }
-        std::size_t after = ResidentBytes();
-        growth = after > before ? static_cast<double>(after - before) : 0.0;
-        state.counters["peak_growth_mb"] = static_cast<double>(peak - before) / (1024.0 * 1024.0);
+        growth = GridResidentGrowth(state);
     }
-    state.counters["bytes"] = growth;
-    state.counters["target"] = 64.0;
+    if (growth) {
+        state.counters["bytes"] = *growth;
+        state.counters["target"] = 0.1;
+    }
 }
 
 void ResidentBaseline(benchmark::State& state)
 {
+    constexpr auto cap = std::chrono::seconds(60);
+    constexpr std::size_t residentCap = std::size_t { 4 } << 30;
+    bool capped = false;
+    std::size_t reached = 0;
+    double growth = 0;
+    QtWindow window;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(state.iterations());
+        std::size_t before = ResidentBytesTrimmed();
+        QtTable table(window, false);
+        auto& model = table.Model();
+        auto start = std::chrono::steady_clock::now();
+        // Qt shows a row once it has fetched every row before it; its run is cut like the jump's.
+        for (std::size_t row : RandomPositions()) {
+            while (static_cast<std::size_t>(model.rowCount()) <= row && model.canFetchMore()) {
+                model.fetchMore();
+                if (std::chrono::steady_clock::now() - start > cap
+                    || ResidentBytes() > residentCap) {
+                    capped = true;
+                    break;
+                }
+            }
+            if (capped) {
+                break;
+            }
+            table.View().scrollTo(
+                model.index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
+            table.Paint();
+            ++reached;
+        }
+        std::size_t after = ResidentBytes();
+        growth = after > before ? static_cast<double>(after - before) : 0.0;
     }
-    // The unit: one MB, so the figure reads in MB.
-    state.counters["bytes"] = 1024.0 * 1024.0;
+    state.counters["bytes"] = growth;
+    state.counters["qt_capped"] = capped ? 1 : 0;
+    state.counters["positions"] = static_cast<double>(reached);
 }
 
 } // namespace
@@ -520,11 +460,15 @@ BENCHMARK(SortBaseline)
     ->Name("paged_sort_10m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(ResidentBound)
+    ->Name("paged_rss_10m_mb/bound")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(ResidentSubject)
-    ->Name("paged_rss_10m_mb/subject")
+    ->Name("paged_rss_growth_10m/subject")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(ResidentBaseline)
-    ->Name("paged_rss_10m_mb/baseline")
+    ->Name("paged_rss_growth_10m/baseline")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

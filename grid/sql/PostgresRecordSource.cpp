@@ -137,17 +137,9 @@ void PostgresRecordSource::RunQuery(
 
 std::map<std::string, std::optional<ColumnKind>> PostgresRecordSource::DescribeTable()
 {
-    std::map<std::string, std::optional<ColumnKind>> columns;
-    RunQuery("SELECT column_name::text, data_type::text FROM information_schema.columns "
-             "WHERE table_schema = current_schema() AND table_name = $1",
-        { SqlValue(Table()) }, [&](std::vector<SqlValue>& row) {
-            const auto* name = std::get_if<std::string>(&row.at(0));
-            const auto* type = std::get_if<std::string>(&row.at(1));
-            if (name != nullptr) {
-                columns[*name] = type != nullptr ? KindOf(*type) : std::nullopt;
-            }
-        });
-    return columns;
+    return ReadColumns("SELECT column_name::text, data_type::text FROM information_schema.columns "
+                       "WHERE table_schema = current_schema() AND table_name = $1",
+        KindOf);
 }
 
 } // namespace grid

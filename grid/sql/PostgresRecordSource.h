@@ -30,8 +30,6 @@ public:
     PostgresRecordSource(
         RecordMapping mapping, std::string connection, std::string table, std::string keyMember);
     ~PostgresRecordSource() override;
-    PostgresRecordSource(const PostgresRecordSource&) = delete;
-    PostgresRecordSource& operator=(const PostgresRecordSource&) = delete;
 
 protected:
     void RunQuery(const std::string& sql, const std::vector<SqlValue>& parameters,

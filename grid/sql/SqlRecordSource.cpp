@@ -17,6 +17,8 @@ namespace {
 
 /// The most row positions remembered per order; the farthest from the newest go first.
 constexpr std::size_t maxAnchors = 4096;
+/// The most positions sampled per order: past that the stride grows with the rows.
+constexpr std::size_t maxSamples = 16384;
 
 const char* KindName(ColumnKind kind)
 {
@@ -88,6 +90,20 @@ std::string SqlRecordSource::Quote(const std::string& name)
     return quoted + "\"";
 }
 
+std::map<std::string, std::optional<ColumnKind>> SqlRecordSource::ReadColumns(
+    const std::string& sql, std::optional<ColumnKind> (*kindOf)(const std::string& type))
+{
+    std::map<std::string, std::optional<ColumnKind>> columns;
+    RunQuery(sql, { SqlValue(table_) }, [&](std::vector<SqlValue>& row) {
+        const auto* name = std::get_if<std::string>(&row.at(0));
+        const auto* type = std::get_if<std::string>(&row.at(1));
+        if (name != nullptr) {
+            columns[*name] = type != nullptr ? kindOf(*type) : std::nullopt;
+        }
+    });
+    return columns;
+}
+
 void SqlRecordSource::CheckTable()
 {
     if (checked_) {
@@ -121,6 +137,8 @@ void SqlRecordSource::Forget()
     std::lock_guard lock(mutex_);
     counts_.clear();
     anchors_.clear();
+    ForgetSamples();
+    keyRange_.reset();
     checked_ = false;
     // A file replaced or removed since is seen by the next query, not hidden by an open handle.
     Disconnect();
@@ -178,6 +196,7 @@ std::vector<PagedRow> SqlRecordSource::FetchRows(
     auto sortColumns = SortColumns(query);
     if (!(query == anchorQuery_)) {
         anchors_.clear();
+        ForgetSamples();
         anchorQuery_ = query;
     }
     if (count == 0) {
@@ -185,45 +204,39 @@ std::vector<PagedRow> SqlRecordSource::FetchRows(
     }
     std::size_t last = first + count - 1;
     // Start from the known row nearest to the block: the fewer rows skipped, the cheaper.
-    std::size_t offset = first;
-    const Anchor* anchor = nullptr;
-    bool backwards = false;
-    auto next = anchors_.lower_bound(first);
-    if (next != anchors_.begin()) {
-        auto before = std::prev(next);
-        offset = first - before->first - 1;
-        anchor = &before->second;
-    }
-    if (auto after = anchors_.upper_bound(last);
-        after != anchors_.end() && after->first - last - 1 < offset) {
-        offset = after->first - last - 1;
-        anchor = &after->second;
-        backwards = true;
-    }
-    if (offset > 0) {
+    Start start = Nearest(first, last);
+    std::optional<Anchor> keyed;
+    if (start.Offset > 0) {
         std::size_t total = CountLocked(query);
         if (first >= total) {
             return {};
         }
         last = std::min(last, total - 1);
-        if (total - 1 - last < offset) {
-            offset = total - 1 - last;
-            anchor = nullptr;
-            backwards = true;
+        keyed = KeyedAnchor(query, sortColumns, first - 1, total);
+        if (keyed) {
+            start = { 0, &*keyed, false };
+        } else {
+            if (start.Offset >= Stride(total)) {
+                Sample(query, sortColumns, first, last, total);
+                start = Nearest(first, last);
+            }
+            if (total - 1 - last < start.Offset) {
+                start = { total - 1 - last, nullptr, true };
+            }
         }
     }
-    std::size_t limit = backwards ? last - first + 1 : count;
-    skipped_ += offset;
-    auto rows = Read(query, sortColumns, anchor, backwards, offset, limit);
-    if (backwards) {
+    std::size_t limit = start.Backwards ? last - first + 1 : count;
+    skipped_ += start.Offset;
+    auto rows = Read(query, sortColumns, start.From, start.Backwards, start.Offset, limit);
+    if (start.Backwards) {
         std::reverse(rows.begin(), rows.end());
     }
     if (rows.empty()) {
         return {};
     }
-    std::size_t start = backwards ? last + 1 - rows.size() : first;
-    Remember(start, rows.front(), sortColumns);
-    Remember(start + rows.size() - 1, rows.back(), sortColumns);
+    std::size_t begin = start.Backwards ? last + 1 - rows.size() : first;
+    Remember(begin, rows.front(), sortColumns);
+    Remember(begin + rows.size() - 1, rows.back(), sortColumns);
 
     std::vector<PagedRow> result;
     result.reserve(rows.size());
@@ -238,8 +251,112 @@ std::vector<PagedRow> SqlRecordSource::FetchRows(
     return result;
 }
 
-void SqlRecordSource::Remember(std::size_t row, const std::vector<SqlValue>& values,
-    const std::vector<std::size_t>& sortColumns)
+SqlRecordSource::Start SqlRecordSource::Nearest(std::size_t first, std::size_t last) const
+{
+    Start start { first, nullptr, false };
+    for (const auto* known : { &anchors_, &samples_ }) {
+        if (auto next = known->lower_bound(first); next != known->begin()) {
+            auto before = std::prev(next);
+            if (first - before->first - 1 < start.Offset) {
+                start = { first - before->first - 1, &before->second, false };
+            }
+        }
+        if (auto after = known->upper_bound(last);
+            after != known->end() && after->first - last - 1 < start.Offset) {
+            start = { after->first - last - 1, &after->second, true };
+        }
+    }
+    return start;
+}
+
+std::optional<SqlRecordSource::Anchor> SqlRecordSource::KeyedAnchor(const PagedQuery& query,
+    const std::vector<std::size_t>& sortColumns, std::size_t row, std::size_t total)
+{
+    bool byKey = sortColumns.empty()
+        || (sortColumns.size() == 1 && keyIsMember_ && sortColumns[0] == keyIndex_);
+    if (!byKey || !query.Filter.empty() || row >= total) {
+        return std::nullopt;
+    }
+    if (!keyRange_) {
+        // Each bound on its own, which engines read from an end of the key's index.
+        std::string sql = "SELECT (SELECT min(" + keyColumn_ + ") FROM " + Quote(table_)
+            + "), (SELECT max(" + keyColumn_ + ") FROM " + Quote(table_) + ")";
+        KeyRange range;
+        ++statements_;
+        RunQuery(sql, {}, [&](std::vector<SqlValue>& values) {
+            const auto* low = std::get_if<std::int64_t>(&values.at(0));
+            const auto* high = std::get_if<std::int64_t>(&values.at(1));
+            if (low != nullptr && high != nullptr) {
+                range = { *low, *high };
+            }
+        });
+        keyRange_ = range;
+    }
+    // Unique keys spanning no more values than there are rows take every value in the span:
+    // the row at a position has the key that far from the first (or last) key.
+    const KeyRange& range = *keyRange_;
+    auto span = static_cast<std::uint64_t>(range.High) - static_cast<std::uint64_t>(range.Low);
+    if (range.High < range.Low || span != total - 1) {
+        return std::nullopt;
+    }
+    bool descending = !query.Sort.empty() && query.Sort[0].Descending;
+    auto distance = static_cast<std::int64_t>(row);
+    SqlValue key = descending ? range.High - distance : range.Low + distance;
+    Anchor anchor(sortColumns.size(), key);
+    anchor.push_back(key);
+    return anchor;
+}
+
+std::size_t SqlRecordSource::Stride(std::size_t total) const
+{
+    return std::max(sampleStride_, total / maxSamples + 1);
+}
+
+void SqlRecordSource::Sample(const PagedQuery& query, const std::vector<std::size_t>& sortColumns,
+    std::size_t first, std::size_t last, std::size_t total)
+{
+    // Samples are taken from either end of the order, a stride apart, each by skipping a stride
+    // from the one before; the walk goes on from the end it has reached nearer to the block.
+    std::size_t stride = Stride(total);
+    std::size_t forwardFrom = sampledForward_ == 0 ? 0 : (sampledForward_ - 1) * stride;
+    std::size_t backwardFrom
+        = sampledBackward_ == 0 ? total - 1 : total - 1 - (sampledBackward_ - 1) * stride;
+    bool forwards = (first > forwardFrom ? first - forwardFrom : 0)
+        <= (backwardFrom > last ? backwardFrom - last : 0);
+    while (true) {
+        std::size_t taken = forwards ? sampledForward_ : sampledBackward_;
+        if (taken * stride > total - 1) {
+            return;
+        }
+        std::size_t position = forwards ? taken * stride : total - 1 - taken * stride;
+        if (forwards ? position >= first : position <= last) {
+            return;
+        }
+        const Anchor* from = nullptr;
+        if (taken > 0) {
+            from = &samples_.at(forwards ? position - stride : position + stride);
+        }
+        std::size_t skip = from != nullptr ? stride - 1 : 0;
+        skipped_ += skip;
+        auto rows = Read(query, sortColumns, from, !forwards, skip, 1);
+        if (rows.empty()) {
+            // Fewer rows than counted: the table changed, and a refresh counts again.
+            return;
+        }
+        samples_[position] = AnchorOf(rows.front(), sortColumns);
+        ++(forwards ? sampledForward_ : sampledBackward_);
+    }
+}
+
+void SqlRecordSource::ForgetSamples()
+{
+    samples_.clear();
+    sampledForward_ = 0;
+    sampledBackward_ = 0;
+}
+
+SqlRecordSource::Anchor SqlRecordSource::AnchorOf(
+    const std::vector<SqlValue>& values, const std::vector<std::size_t>& sortColumns) const
 {
     Anchor anchor;
     anchor.reserve(sortColumns.size() + 1);
@@ -247,7 +364,13 @@ void SqlRecordSource::Remember(std::size_t row, const std::vector<SqlValue>& val
         anchor.push_back(values[column]);
     }
     anchor.push_back(values[keyIndex_]);
-    anchors_[row] = std::move(anchor);
+    return anchor;
+}
+
+void SqlRecordSource::Remember(std::size_t row, const std::vector<SqlValue>& values,
+    const std::vector<std::size_t>& sortColumns)
+{
+    anchors_[row] = AnchorOf(values, sortColumns);
     if (anchors_.size() > maxAnchors) {
         auto front = anchors_.begin();
         auto back = std::prev(anchors_.end());

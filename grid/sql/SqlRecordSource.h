@@ -2,12 +2,16 @@
 // record mapping, the check of the table against it, and keyset ("seek") paging: a block is
 // read from the nearest row whose keys are known (a block fetched before, the first row or the
 // last), ordered by the sort keys and then the row key, so a block deep in a long table costs
-// what the first one does instead of counting past every row before it. Every value, the
+// what the first one does instead of counting past every row before it. A jump far from every
+// known row seeks by key arithmetic in the key's own order when the keys have no gaps, and
+// otherwise from the nearest of the positions sampled a stride apart. Every value, the
 // filter text included, is bound as a parameter; identifiers come from the record's
 // description and the table name given in code, always quoted. An engine supplies the queries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,6 +28,9 @@ namespace grid {
 class SqlRecordSource : public PagedRecordSource {
     TK_OBJECT(SqlRecordSource, PagedRecordSource)
 public:
+    SqlRecordSource(const SqlRecordSource&) = delete;
+    SqlRecordSource& operator=(const SqlRecordSource&) = delete;
+
     std::size_t CountRows(const PagedQuery& query) override;
     std::vector<PagedRow> FetchRows(
         const PagedQuery& query, std::size_t first, std::size_t count) override;
@@ -32,8 +39,14 @@ public:
     const RecordMapping& Mapping() const { return mapping_; }
     const std::string& Table() const { return table_; }
 
-    /// Statements run so far and, of the fetches, how many rows they skipped with OFFSET (a
-    /// jump far from any known row), for tests and benchmarks.
+    static constexpr std::size_t DefaultSampleStride = 8192;
+    /// Rows between the positions sampled in an order, at most this many skipped with OFFSET
+    /// once the walk has passed them (it grows past this on very long tables, to bound the
+    /// samples). The first jump in an order walks from the nearer end of it to the block.
+    void SetSampleStride(std::size_t rows) { sampleStride_ = std::max<std::size_t>(rows, 1); }
+
+    /// Statements run so far and how many rows they skipped with OFFSET (a jump far from any
+    /// known row, and the walk that samples an order), for tests and benchmarks.
     std::size_t StatementCount() const { return statements_; }
     std::size_t SkippedRows() const { return skipped_; }
 
@@ -64,12 +77,27 @@ protected:
     /// Lets go of the connection: the next query opens it again.
     virtual void Disconnect() { }
 
+    /// What DescribeTable answers from `sql`, which is run with the table's name as its one
+    /// parameter and lists each column's name and declared type, the type read by `kindOf`.
+    std::map<std::string, std::optional<ColumnKind>> ReadColumns(
+        const std::string& sql, std::optional<ColumnKind> (*kindOf)(const std::string& type));
+
     /// `name` as a quoted identifier.
     static std::string Quote(const std::string& name);
 
 private:
     /// The sort key values and row key of one row, where a block can start from.
     using Anchor = std::vector<SqlValue>;
+    /// Where a read starts: rows skipped after (or, backwards, before) an anchor, or an end.
+    struct Start {
+        std::size_t Offset = 0;
+        const Anchor* From = nullptr;
+        bool Backwards = false;
+    };
+    struct KeyRange {
+        std::int64_t Low = 0;
+        std::int64_t High = -1;
+    };
 
     void CheckTable();
     std::size_t CountLocked(const PagedQuery& query);
@@ -82,6 +110,19 @@ private:
     std::vector<std::vector<SqlValue>> Read(const PagedQuery& query,
         const std::vector<std::size_t>& sortColumns, const Anchor* anchor, bool backwards,
         std::size_t offset, std::size_t limit);
+    /// The nearest known row before or after rows `first` to `last`, or the first row.
+    Start Nearest(std::size_t first, std::size_t last) const;
+    /// In the key's own order, unfiltered, with no gap between the keys: the anchor of `row`
+    /// made from the smallest or largest key.
+    std::optional<Anchor> KeyedAnchor(const PagedQuery& query,
+        const std::vector<std::size_t>& sortColumns, std::size_t row, std::size_t total);
+    std::size_t Stride(std::size_t total) const;
+    /// Walks the order a stride at a time from its nearer sampled end up to the block.
+    void Sample(const PagedQuery& query, const std::vector<std::size_t>& sortColumns,
+        std::size_t first, std::size_t last, std::size_t total);
+    void ForgetSamples();
+    Anchor AnchorOf(
+        const std::vector<SqlValue>& values, const std::vector<std::size_t>& sortColumns) const;
     void Remember(std::size_t row, const std::vector<SqlValue>& values,
         const std::vector<std::size_t>& sortColumns);
 
@@ -99,6 +140,13 @@ private:
     std::map<std::string, std::size_t> counts_;
     PagedQuery anchorQuery_;
     std::map<std::size_t, Anchor> anchors_;
+    /// Positions sampled a stride apart under `anchorQuery_`: how many from each end.
+    std::map<std::size_t, Anchor> samples_;
+    std::size_t sampledForward_ = 0;
+    std::size_t sampledBackward_ = 0;
+    std::size_t sampleStride_ = DefaultSampleStride;
+    /// The smallest and largest key, while the rows are not forgotten.
+    std::optional<KeyRange> keyRange_;
     std::size_t statements_ = 0;
     std::size_t skipped_ = 0;
 };

@@ -11,8 +11,9 @@ namespace {
 
 /// The kind a declared column type gives its values (SQLite's affinity rules), or nothing
 /// for a type that takes any value.
-std::optional<ColumnKind> KindOf(std::string declared)
+std::optional<ColumnKind> KindOf(const std::string& type)
 {
+    std::string declared = type;
     std::transform(declared.begin(), declared.end(), declared.begin(),
         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     auto has = [&](const char* part) { return declared.find(part) != std::string::npos; };
@@ -117,16 +118,7 @@ void SqliteRecordSource::RunQuery(
 
 std::map<std::string, std::optional<ColumnKind>> SqliteRecordSource::DescribeTable()
 {
-    std::map<std::string, std::optional<ColumnKind>> columns;
-    RunQuery("SELECT name, type FROM pragma_table_info(?)", { SqlValue(Table()) },
-        [&](std::vector<SqlValue>& row) {
-            const auto* name = std::get_if<std::string>(&row.at(0));
-            const auto* type = std::get_if<std::string>(&row.at(1));
-            if (name != nullptr) {
-                columns[*name] = type != nullptr ? KindOf(*type) : std::nullopt;
-            }
-        });
-    return columns;
+    return ReadColumns("SELECT name, type FROM pragma_table_info(?)", KindOf);
 }
 
 } // namespace grid

@@ -38,8 +38,6 @@ public:
     SqliteRecordSource(RecordMapping mapping, std::string path, std::string table,
         std::optional<std::string> keyMember);
     ~SqliteRecordSource() override;
-    SqliteRecordSource(const SqliteRecordSource&) = delete;
-    SqliteRecordSource& operator=(const SqliteRecordSource&) = delete;
 
 protected:
     void RunQuery(const std::string& sql, const std::vector<SqlValue>& parameters,

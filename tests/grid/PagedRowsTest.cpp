@@ -115,9 +115,13 @@ protected:
     static constexpr std::int32_t block = 50;
     static constexpr double rowHeight = 40;
 
-    void Open(std::int32_t rows)
+    /// `held`: the source holds its fetches from the start.
+    void Open(std::int32_t rows, bool held = false)
     {
         source = std::make_shared<NumberSource>(rows);
+        if (held) {
+            source->Hold();
+        }
         grid = std::make_shared<grid::RecordGrid>();
         grid->SetColumns(PersonColumns());
         grid->SetPageBlockSize(block);
@@ -172,9 +176,12 @@ protected:
 
 TEST_F(PagedGrid, RowsArePlaceholdersUntilTheirBlockArrivesThenTheCountFollows)
 {
-    Open(100000);
-    // Nothing has come back yet: the grid shows no rows and the UI thread did not wait.
+    // An engine slower than a frame is not waited for: the grid opens with no rows.
+    auto start = std::chrono::steady_clock::now();
+    Open(100000, true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(grid->RecordList()->ItemCount(), 0U);
+    source->Release();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(grid->RecordList()->ItemCount(), 100000U);
     EXPECT_EQ(Shown(), (std::vector<std::int32_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
@@ -350,8 +357,7 @@ TEST_F(PagedGrid, TheSelectionFollowsItsKeyAcrossRefetches)
 
 TEST_F(PagedGrid, AGridLetGoWhileAFetchIsUnderWayStopsCleanly)
 {
-    Open(1000);
-    source->Hold();
+    Open(1000, true);
     source->AwaitRunning();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -103,6 +103,12 @@ TEST_F(PostgresSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
     EXPECT_EQ(source->SkippedRows(), 0U);
 }
 
+TEST_F(PostgresSource, DeepJumpsSeekByKeyOrFromSampledPositions)
+{
+    CheckDeepJumps(
+        rows_, [] { return Source(); }, true, true);
+}
+
 TEST_F(PostgresSource, BadTablesAndAServerThatRefusesFailWithAClearError)
 {
     struct Case {

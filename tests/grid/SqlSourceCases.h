@@ -58,8 +58,10 @@ inline std::vector<std::int64_t> Expected(
     auto compare = [&](const Row& a, const Row& b) {
         for (const auto& key : query.Sort) {
             int order = 0;
-            if (key.Member == "Age") {
-                order = a.Age < b.Age ? -1 : (a.Age > b.Age ? 1 : 0);
+            if (key.Member == "Age" || key.Member == "Id") {
+                auto x = key.Member == "Age" ? a.Age : a.Id;
+                auto y = key.Member == "Age" ? b.Age : b.Id;
+                order = x < y ? -1 : (x > y ? 1 : 0);
             } else {
                 const auto& x = key.Member == "Name" ? a.Name : a.City;
                 const auto& y = key.Member == "Name" ? b.Name : b.City;
@@ -128,6 +130,63 @@ template <class Open> void CheckPagingCases(const std::vector<Row>& all, Open op
                 want.push_back(expected[i]);
             }
             EXPECT_EQ(Keys(rows), want) << c.Name << ", rows from " << first;
+        }
+    }
+}
+
+/// Jumps far from every known row, in a source sampling every `stride` rows, return the rows
+/// of the order. In the key's own order with no gap between the keys (`denseKeys`), no row is
+/// skipped; in any other, once a walk from an end has passed a place, a jump there skips under
+/// a stride.
+/// `keyMember`: the record has the key as its member "Id", so it can be ordered by it.
+template <class Open>
+void CheckDeepJumps(const std::vector<Row>& all, Open open, bool denseKeys, bool keyMember)
+{
+    using Sort = std::vector<grid::PagedSortKey>;
+    constexpr std::size_t stride = 64;
+    struct Case {
+        const char* Name;
+        grid::PagedQuery Query;
+        bool ByKey;
+    };
+    std::vector<Case> cases = {
+        { "table order", { {}, "" }, true },
+        { "age ascending", { Sort { { "Age", false } }, "" }, false },
+        { "name descending with nulls", { Sort { { "Name", true } }, "" }, false },
+        { "city up, age down", { Sort { { "City", false }, { "Age", true } }, "" }, false },
+        { "table order, filtered", { {}, "N" }, false },
+    };
+    if (keyMember) {
+        cases.push_back({ "key descending", { Sort { { "Id", true } }, "" }, true });
+    }
+    for (const auto& c : cases) {
+        auto source = open();
+        source->SetSampleStride(stride);
+        auto expected = Expected(all, c.Query);
+        ASSERT_EQ(source->CountRows(c.Query), expected.size()) << c.Name;
+        auto check = [&](std::size_t first, std::size_t count) {
+            auto rows = source->FetchRows(c.Query, first, count);
+            std::vector<std::int64_t> want(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                expected.begin()
+                    + static_cast<std::ptrdiff_t>(std::min(first + count, expected.size())));
+            EXPECT_EQ(Keys(rows), want) << c.Name << ", rows from " << first;
+        };
+        ASSERT_GT(expected.size(), 400U) << c.Name;
+        std::size_t size = expected.size();
+        std::size_t middle = size / 2;
+        // The middle (nearer the end by its rows: a walk back from the end), the end, a fifth
+        // in (a walk from the start), then places the walks have passed.
+        check(middle, 20);
+        check(size - 15, 20);
+        check(size / 5, 20);
+        auto skipped = source->SkippedRows();
+        for (std::size_t first : { size / 10, size / 5 - 70, middle + middle / 3, size - 100 }) {
+            check(first, 20);
+        }
+        if (c.ByKey && denseKeys) {
+            EXPECT_EQ(source->SkippedRows(), 0U) << c.Name;
+        } else {
+            EXPECT_LT(source->SkippedRows() - skipped, 4 * stride) << c.Name;
         }
     }
 }

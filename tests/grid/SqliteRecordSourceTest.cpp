@@ -84,6 +84,29 @@ protected:
         return grid::SqliteRecordSource::Open<Citizen>(path_, std::move(table));
     }
 
+    /// A grid with a column for the name, the age and the city, in that order.
+    static std::shared_ptr<grid::RecordGrid> Grid()
+    {
+        auto grid = std::make_shared<grid::RecordGrid>();
+        auto columns = std::make_shared<grid::ColumnList>();
+        for (const char* member : { "Name", "Age", "City" }) {
+            auto column = std::make_shared<grid::GridColumn>();
+            column->SetValuePath(std::string(member));
+            columns->Add(tk::Value(column));
+        }
+        grid->SetColumns(columns);
+        return grid;
+    }
+    /// Runs the UI thread's queue until `done` holds, for at most about five seconds.
+    template <class Done> static bool PumpUntil(tk::HeadlessPlatform& platform, Done done)
+    {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            platform.RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
     std::vector<std::int64_t> Expected(const grid::PagedQuery& query) const
     {
         return sqltest::Expected(rows_, query);
@@ -114,6 +137,20 @@ TEST_F(SqliteSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
     // A jump far from every known row has to skip, but only from the nearest one.
     source->FetchRows(byAge, 500, 100);
     EXPECT_EQ(source->SkippedRows(), 100U);
+}
+
+TEST_F(SqliteSource, DeepJumpsSeekByKeyOrFromSampledPositions)
+{
+    CheckDeepJumps(
+        rows_, [&] { return Source(); }, true, false);
+    // Removed rows leave gaps between the keys: the table order is sampled like any other.
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("DELETE FROM people WHERE rowid % 3 = 0");
+    }
+    std::erase_if(rows_, [](const Row& row) { return row.Id % 3 == 0; });
+    CheckDeepJumps(
+        rows_, [&] { return Source(); }, false, false);
 }
 
 TEST_F(SqliteSource, TheRecordsCarryTheRowsValues)
@@ -230,27 +267,14 @@ TEST_F(SqliteSource, AFileThatVanishesIsReportedOnTheNextRefresh)
 TEST_F(SqliteSource, AGridShowsTheTableAndAHeaderTapOrdersItInTheEngine)
 {
     auto platform = tk::HeadlessPlatform::Install();
-    auto grid = std::make_shared<grid::RecordGrid>();
-    auto columns = std::make_shared<grid::ColumnList>();
-    for (const char* member : { "Name", "Age", "City" }) {
-        auto column = std::make_shared<grid::GridColumn>();
-        column->SetValuePath(std::string(member));
-        columns->Add(tk::Value(column));
-    }
-    grid->SetColumns(columns);
+    auto grid = Grid();
     std::vector<std::string> errors;
     grid->SourceFailed.Add([&](tk::Object&, const grid::PagedSourceFailedEventArgs& e) {
         errors.push_back(e.Message);
     });
     grid->SetRecordSource(tk::Value(Source()));
     grid->RecordList()->SetViewport(0, 400);
-    auto pumpUntil = [&](auto done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            platform->RunPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    };
+    auto pumpUntil = [&](auto done) { return PumpUntil(*platform, done); };
     auto firstKey = [&]() -> std::int64_t {
         const auto& rows = grid->RecordList()->RealisedRows();
         if (rows.empty() || rows.front().Item.IsEmpty()) {
@@ -291,6 +315,59 @@ TEST_F(SqliteSource, AGridShowsTheTableAndAHeaderTapOrdersItInTheEngine)
     EXPECT_NE(errors.front().find("no table or view named \"people\""), std::string::npos)
         << errors.front();
     EXPECT_EQ(grid->RecordList()->ItemCount(), static_cast<std::size_t>(rowCount));
+    grid.reset();
+    tk::Platform::Set(nullptr);
+}
+
+TEST_F(SqliteSource, AGridOrderedByTwoColumnsAndFilteredShowsTheEnginesAnswer)
+{
+    auto platform = tk::HeadlessPlatform::Install();
+    auto grid = Grid();
+    grid->SetRecordSource(tk::Value(Source()));
+    grid->RecordList()->SetViewport(0, 400);
+    // City, then age from the oldest; the text the user typed, in any case.
+    grid->SetSortKeys("2,-1");
+    grid->SetFilterText("N4");
+    // The engine's answer, asked of it directly: the row key breaks ties the way the last key
+    // runs.
+    using Shown = std::tuple<std::optional<std::string>, std::int32_t, std::optional<std::string>>;
+    std::vector<Shown> answer;
+    {
+        SQLite::Database db(path_, SQLite::OPEN_READONLY);
+        SQLite::Statement query(db,
+            "SELECT Name, Age, City FROM people WHERE Name LIKE ?1 OR City LIKE ?1 "
+            "ORDER BY City, Age DESC, rowid DESC");
+        query.bind(1, "%N4%");
+        auto text = [&](int column) {
+            return query.getColumn(column).isNull()
+                ? std::nullopt
+                : std::optional<std::string>(query.getColumn(column).getString());
+        };
+        while (query.executeStep()) {
+            answer.emplace_back(text(0), query.getColumn(1).getInt(), text(2));
+        }
+    }
+    ASSERT_GT(answer.size(), 100U);
+    auto& list = *grid->RecordList();
+    // Every realised row shows the engine's row at its position.
+    auto showsTheAnswer = [&] {
+        if (list.ItemCount() != answer.size() || list.RealisedRows().empty()) {
+            return false;
+        }
+        return std::all_of(list.RealisedRows().begin(), list.RealisedRows().end(),
+            [&](const tk::ListView::RealisedRow& row) {
+                if (row.Item.IsEmpty() || row.Index >= answer.size()) {
+                    return false;
+                }
+                const auto& shown = *row.Item.As<std::shared_ptr<Citizen>>();
+                return Shown { shown.Name, shown.Age, shown.City } == answer[row.Index];
+            });
+    };
+    EXPECT_TRUE(PumpUntil(*platform, showsTheAnswer));
+    std::size_t middle = answer.size() / 2;
+    list.ScrollTo(static_cast<double>(middle) * list.ActualRowHeight());
+    EXPECT_TRUE(PumpUntil(*platform,
+        [&] { return list.RealisedRows().front().Index > middle - 20 && showsTheAnswer(); }));
     grid.reset();
     tk::Platform::Set(nullptr);
 }
