@@ -167,9 +167,12 @@ TEST_F(WideHeaderUi, DraggingATitleMovesItsColumnWhenReorderable)
     int stopMiddle = (LeftOf(0) + RightOf(0)) / 2;
     int routeMiddle = (LeftOf(2) + RightOf(2)) / 2;
 
-    // Not reorderable: a drag moves nothing.
+    // Not reorderable: a drag moves nothing, and a click on a title reaches the title's tap.
     Drag(AtHeader(stopMiddle), AtHeader(routeMiddle));
     EXPECT_EQ(columns->At(0), stop);
+    QTest::mouseClick(Window().WidgetFor(*tracking->HeaderLabel()), Qt::LeftButton);
+    ASSERT_TRUE(grid->SortState());
+    EXPECT_EQ(*grid->SortState(), grid::SortSpec(1, grid::SortOrder::Ascending));
 
     grid->SetColumnsReorderable(true);
     grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Descending));
