@@ -1758,6 +1758,10 @@ void RecordGrid::OnHeaderPointer(const tk::PointerEventArgs& pointer)
     constexpr double dragSlop = 8;
     double x = pointer.Position.X;
     switch (pointer.Action) {
+    case tk::PointerAction::Wheel:
+        // Over the header, the wheel scrolls the columns sideways as it does over the rows.
+        pointer.Handled = pointer.Wheel.X != 0 && recordList_->SendSidewaysScroll(pointer.Wheel.X);
+        return;
     case tk::PointerAction::Pressed: {
         headerDrag_ = HeaderDrag::None;
         if (auto divider = DividerAt(x)) {

@@ -6,7 +6,7 @@
 
 namespace tk {
 
-enum class PointerAction { Pressed, Moved, Released };
+enum class PointerAction { Pressed, Moved, Released, Wheel };
 
 /// How the pointer looks while it is over a view.
 enum class PointerCursor { Default, ResizeHorizontal, Grab };
@@ -19,8 +19,12 @@ struct PointerEventArgs {
     int ClickCount = 1;
     /// Whether the button is held (a drag, for Moved).
     bool Pressed = false;
+    /// For Wheel: how far the wheel or touchpad moves the content, in units (X sideways: a
+    /// touchpad's sideways move, or the wheel with Shift held; positive: towards the end).
+    Point Wheel;
     /// Set by a handler of Pressed to take the pointer: the moves and the release that follow
-    /// come to it, and the views inside see nothing of the press (no tap).
+    /// come to it, and the views inside see nothing of the press (no tap). Set by a handler of
+    /// Wheel that used the wheel.
     mutable bool Handled = false;
     /// Set by a handler to show the pointer this way over the view.
     mutable PointerCursor Cursor = PointerCursor::Default;

@@ -222,6 +222,13 @@ TEST_F(WideHeaderUi, TheScrollBarAndTheTouchpadScrollHeaderAndRowsTogether)
     EXPECT_DOUBLE_EQ(grid->HorizontalOffset(), 210);
     EXPECT_TRUE(WaitFor([&] { return bar->value() == 210; })) << bar->value();
 
+    // Shift+wheel over the header scrolls back, as over the rows.
+    QPointF overTitle(HeaderCell(2)->x() + 20.0, Header()->height() / 2.0);
+    QWheelEvent back(overTitle, Header()->mapToGlobal(overTitle), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Header(), &back);
+    EXPECT_DOUBLE_EQ(grid->HorizontalOffset(), 90);
+
     // Everything fits again: no bar.
     for (std::size_t i = 0; i < 3; ++i) {
         grid->Columns()->At(i)->SetWidth(tk::GridLength(100));

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/View.h"
@@ -311,9 +312,35 @@ bool ViewRenderer::SendPointer(const QMouseEvent& mouse, PointerAction action, i
     return pointer.Handled;
 }
 
+bool ViewRenderer::SendWheel(const QWheelEvent& wheel)
+{
+    auto* recognizer = PointerRecognizer();
+    auto* view = dynamic_cast<View*>(Element());
+    if (!recognizer || !view) {
+        return false;
+    }
+    QPoint steps = !wheel.pixelDelta().isNull() ? wheel.pixelDelta() : wheel.angleDelta();
+    // Shift turns the wheel sideways, as over a list.
+    bool shift = (wheel.modifiers() & Qt::ShiftModifier) != 0;
+    QPointF at = widget_->mapFromGlobal(wheel.globalPosition());
+    PointerEventArgs pointer;
+    pointer.Action = PointerAction::Wheel;
+    pointer.Position = { at.x(), at.y() };
+    pointer.Wheel = { -double(shift && steps.x() == 0 ? steps.y() : steps.x()),
+        shift ? 0.0 : -double(steps.y()) };
+    UnhandledException::Guard([&] { recognizer->SendPointer(*view, pointer); });
+    if (pointer.Handled) {
+        window_.Sync();
+    }
+    return pointer.Handled;
+}
+
 bool ViewRenderer::RoutePointer(QEvent& event)
 {
     auto type = event.type();
+    if (type == QEvent::Wheel) {
+        return SendWheel(static_cast<QWheelEvent&>(event));
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
         && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         if (type == QEvent::Leave && PointerRecognizer() != nullptr) {

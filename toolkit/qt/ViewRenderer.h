@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "toolkit/Event.h"
@@ -99,6 +100,8 @@ private:
     /// a press, to those of this view and the views around it, innermost first. True when a
     /// recogniser used it and nothing else may.
     bool RoutePointer(QEvent& event);
+    /// Offers the wheel to this view's recogniser; true when it used it.
+    bool SendWheel(const QWheelEvent& wheel);
     /// Sends `action` at the mouse's place to this view's recogniser; returns Handled.
     bool SendPointer(const QMouseEvent& mouse, PointerAction action, int clicks);
 
