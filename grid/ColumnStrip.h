@@ -1,6 +1,7 @@
 // ColumnStrip: the layout of the grid's header and of each row: a grid layout whose columns,
 // when the grid places them itself (wide tables, frozen columns, minimum widths), go where the
-// grid's column placement says, scrolled sideways, with columns out of view left unpainted.
+// grid's column placement says, scrolled sideways, with columns out of view left unpainted. In
+// the header, a title that its cell could show whole is never cut by its order indicator.
 #pragma once
 
 #include "toolkit/views/Grid.h"
@@ -21,6 +22,10 @@ protected:
     void LayoutChildren(double width, double height) override;
 
 private:
+    /// A header cell whose title does not fit beside its order indicator: the title takes the
+    /// cell's width (as much as it needs), and the indicator, when it shows one, goes above it.
+    static void FitTitle(tk::View& cell);
+
     tk::ObjectRef owner_;
 };
 

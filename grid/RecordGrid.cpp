@@ -37,6 +37,7 @@
 #include "toolkit/IPlatform.h"
 #include "toolkit/IValueConverter.h"
 #include "toolkit/NameScope.h"
+#include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/ResourceDictionary.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/lists/SeparatorVisibility.h"
@@ -698,6 +699,10 @@ void RecordGrid::BuildLayout()
     RowDefinitions()->Add(tk::Value(std::make_shared<tk::RowDefinition>(
         Converted(tk::TypeOf<tk::GridLength>(), "*").As<tk::GridLength>())));
     header->SetRowSpacing(0);
+    auto pointer = std::make_shared<tk::PointerGestureRecognizer>();
+    pointer->PointerChanged.Add(
+        [this](tk::Object&, const tk::PointerEventArgs& e) { OnHeaderPointer(e); });
+    header->AddGestureRecognizer(pointer);
     Children().Add(tk::Value(header));
     // The empty view takes a row of its own below the list, which exists only while the
     // host is visible (the grid layout skips hidden children).
@@ -1670,6 +1675,9 @@ const ColumnPlacement* RecordGrid::PlacementFor(double width, double spacing)
     placementValid_ = true;
     placesColumns_ = count > 0 && (frozen > 0 || anyMinimum || placement_.MaximumOffset() > 0);
     ShowFrozenEdge();
+    recordList_->SetSideways(placesColumns_
+            ? tk::ListView::SidewaysRange { placement_.ContentWidth(), width, placement_.Offset() }
+            : tk::ListView::SidewaysRange {});
     return placesColumns_ ? &placement_ : nullptr;
 }
 
@@ -1703,6 +1711,177 @@ void RecordGrid::ScrollColumnIntoView(std::size_t index)
     if (placesColumns_ && placementValid_ && index < placement_.Count()) {
         SetHorizontalOffset(placement_.OffsetShowing(index));
     }
+}
+
+std::vector<std::pair<std::size_t, tk::Rect>> RecordGrid::ShownHeaderCells() const
+{
+    std::vector<std::pair<std::size_t, tk::Rect>> cells;
+    for (const auto& child : headerLayout_->Children().Views()) {
+        if (child->IsVisible() && child->Bounds().Width > 0) {
+            cells.emplace_back(static_cast<std::size_t>(std::max(0, tk::Grid::GetColumn(*child))),
+                child->Bounds());
+        }
+    }
+    return cells;
+}
+
+std::optional<std::size_t> RecordGrid::DividerAt(double x) const
+{
+    // Within this many units of a divider, the pointer takes the divider rather than the title.
+    constexpr double reach = 5;
+    double gap = headerLayout_->ColumnSpacing() / 2;
+    std::optional<std::size_t> found;
+    double nearest = reach;
+    for (const auto& [column, bounds] : ShownHeaderCells()) {
+        double distance = std::abs(x - (bounds.Right() + gap));
+        if (distance <= nearest) {
+            nearest = distance;
+            found = column;
+        }
+    }
+    return found;
+}
+
+std::optional<std::size_t> RecordGrid::HeaderColumnAt(double x) const
+{
+    auto cells = ShownHeaderCells();
+    if (cells.empty()) {
+        return std::nullopt;
+    }
+    double gap = headerLayout_->ColumnSpacing() / 2;
+    const std::pair<std::size_t, tk::Rect>* first = cells.data();
+    const std::pair<std::size_t, tk::Rect>* last = cells.data();
+    for (const auto& cell : cells) {
+        if (x >= cell.second.X - gap && x < cell.second.Right() + gap) {
+            return cell.first;
+        }
+        first = cell.second.X < first->second.X ? &cell : first;
+        last = cell.second.Right() > last->second.Right() ? &cell : last;
+    }
+    return x < first->second.X ? first->first : last->first;
+}
+
+double RecordGrid::ShownColumnWidth(std::size_t index) const
+{
+    if (placesColumns_ && placementValid_ && index < placement_.Count()) {
+        return placement_.Width(index);
+    }
+    for (const auto& [column, bounds] : ShownHeaderCells()) {
+        if (column == index) {
+            return bounds.Width;
+        }
+    }
+    auto columns = Columns();
+    auto width
+        = columns && index < columns->Count() ? columns->At(index)->Width() : tk::GridLength();
+    return width.IsAbsolute() ? width.Value() : 0;
+}
+
+void RecordGrid::OnHeaderPointer(const tk::PointerEventArgs& pointer)
+{
+    // How far a pressed title must travel before it is a move rather than a tap.
+    constexpr double dragSlop = 8;
+    double x = pointer.Position.X;
+    switch (pointer.Action) {
+    case tk::PointerAction::Wheel:
+        // Over the header, the wheel scrolls the columns sideways as it does over the rows.
+        pointer.Handled = pointer.Wheel.X != 0 && recordList_->SendSidewaysScroll(pointer.Wheel.X);
+        return;
+    case tk::PointerAction::Pressed: {
+        headerDrag_ = HeaderDrag::None;
+        if (auto divider = DividerAt(x)) {
+            pointer.Handled = true;
+            pointer.Cursor = tk::PointerCursor::ResizeHorizontal;
+            if (pointer.ClickCount >= 2) {
+                AutoSizeColumn(*divider);
+                return;
+            }
+            headerDrag_ = HeaderDrag::Resizing;
+            dragColumn_ = *divider;
+            dragStartX_ = x;
+            dragStartWidth_ = ShownColumnWidth(*divider);
+            return;
+        }
+        // Without reordering, a press on a title is left to its tap.
+        auto column = ColumnsReorderable() ? HeaderColumnAt(x) : std::nullopt;
+        if (column) {
+            pointer.Handled = true;
+            headerDrag_ = HeaderDrag::Pressing;
+            dragColumn_ = *column;
+            dragStartX_ = x;
+        }
+        return;
+    }
+    case tk::PointerAction::Moved:
+        switch (headerDrag_) {
+        case HeaderDrag::Resizing:
+            pointer.Cursor = tk::PointerCursor::ResizeHorizontal;
+            ResizeColumn(dragColumn_, std::max(0.0, dragStartWidth_ + x - dragStartX_));
+            return;
+        case HeaderDrag::Pressing:
+            if (std::abs(x - dragStartX_) < dragSlop) {
+                return;
+            }
+            headerDrag_ = HeaderDrag::Moving;
+            [[fallthrough]];
+        case HeaderDrag::Moving:
+            pointer.Cursor = tk::PointerCursor::Grab;
+            return;
+        case HeaderDrag::None:
+            if (!pointer.Pressed && DividerAt(x)) {
+                pointer.Cursor = tk::PointerCursor::ResizeHorizontal;
+            }
+            return;
+        }
+        return;
+    case tk::PointerAction::Released: {
+        auto drag = std::exchange(headerDrag_, HeaderDrag::None);
+        auto columns = Columns();
+        if (!columns || dragColumn_ >= columns->Count()) {
+            return;
+        }
+        if (drag == HeaderDrag::Pressing && SortingEnabled()) {
+            // A press that did not travel is the title's tap.
+            OnHeaderTapped(*columns->At(dragColumn_));
+        } else if (drag == HeaderDrag::Moving && ColumnsReorderable()) {
+            if (auto target = HeaderColumnAt(x); target && *target != dragColumn_) {
+                MoveColumn(dragColumn_, *target);
+            }
+        }
+        return;
+    }
+    }
+}
+
+void RecordGrid::AutoSizeColumn(std::size_t index)
+{
+    auto columns = Columns();
+    if (!columns || index >= columns->Count()) {
+        throw tk::ArgumentError("There is no column " + std::to_string(index) + " to size.");
+    }
+    // What a view needs across, unbounded: its text on one line, as the platform measures it.
+    auto needed = [](tk::View& view) {
+        return view.Measure(tk::Unbounded, tk::Unbounded).Width
+            + view.Margin().HorizontalThickness();
+    };
+    double width = 0;
+    for (const auto& child : headerLayout_->Children().Views()) {
+        if (tk::Grid::GetColumn(*child) == static_cast<std::int32_t>(index)) {
+            width = std::max(width, needed(*child));
+        }
+    }
+    for (const auto& row : recordList_->RealisedRows()) {
+        auto* cell = dynamic_cast<GridRowCell*>(row.Cell.get());
+        if (cell == nullptr || !cell->RowLayout()) {
+            continue;
+        }
+        for (const auto& child : cell->RowLayout()->Children().Views()) {
+            if (tk::Grid::GetColumn(*child) == static_cast<std::int32_t>(index)) {
+                width = std::max(width, needed(*child));
+            }
+        }
+    }
+    ResizeColumn(index, std::ceil(width));
 }
 
 void RecordGrid::ResizeColumn(std::size_t index, double width)

@@ -32,6 +32,7 @@
 #include "toolkit/ImageSource.h"
 #include "toolkit/List.h"
 #include "toolkit/ObservableList.h"
+#include "toolkit/PointerEventArgs.h"
 #include "toolkit/Property.h"
 #include "toolkit/Style.h"
 #include "toolkit/Thickness.h"
@@ -115,6 +116,17 @@ private:
     void WatchColumnWidths();
     void OnColumnWidthChanged(tk::Object& sender);
     void ShowFrozenEdge();
+    /// The pointer over the header: dragging a divider resizes its column, a double click on
+    /// it sizes the column to fit, and dragging a title moves its column (ColumnsReorderable).
+    void OnHeaderPointer(const tk::PointerEventArgs& pointer);
+    /// The header cells that show, by column, in the header strip's coordinates.
+    std::vector<std::pair<std::size_t, tk::Rect>> ShownHeaderCells() const;
+    /// The column whose right divider is within reach of `x`, if any.
+    std::optional<std::size_t> DividerAt(double x) const;
+    /// The column whose header is at `x` (the nearest end one beyond the headers), if any.
+    std::optional<std::size_t> HeaderColumnAt(double x) const;
+    /// Column `index`'s width as laid out now.
+    double ShownColumnWidth(std::size_t index) const;
     std::shared_ptr<RecordFilter> CoerceRowFilter(const std::shared_ptr<RecordFilter>& filter);
     void OnRowFilterChanged();
     static void OnFilterTextChanged(
@@ -351,6 +363,10 @@ public:
     /// tk::InvalidOperationError unless ColumnsReorderable, tk::ArgumentError for no such
     /// column.
     void MoveColumn(std::size_t from, std::size_t to);
+    /// Sets column `index`'s Width to what its header and the cells of the rows on screen need
+    /// to show whole (as a double click on its header divider does). Throws tk::ArgumentError
+    /// for no such column.
+    void AutoSizeColumn(std::size_t index);
     /// Scrolls sideways so column `index` shows whole (as far as it fits).
     void ScrollColumnIntoView(std::size_t index);
     /// The selected record's row (or, with `currentCellOnly`, the current cell) as
@@ -528,6 +544,13 @@ private:
     bool placesColumns_ = false;
     /// The line at the frozen columns' edge, made when first needed.
     std::shared_ptr<tk::BoxView> frozenEdge_;
+    /// A drag that began on the header: resizing a column at its divider, or a press on a
+    /// title that moves its column once dragged far enough.
+    enum class HeaderDrag { None, Resizing, Pressing, Moving };
+    HeaderDrag headerDrag_ = HeaderDrag::None;
+    std::size_t dragColumn_ = 0;
+    double dragStartX_ = 0;
+    double dragStartWidth_ = 0;
     /// The columns whose width changes the header follows, with the subscriptions.
     std::vector<std::pair<tk::ObjectRef, tk::EventToken>> widthWatches_;
     /// FilterText with its case folded.

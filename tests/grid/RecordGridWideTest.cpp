@@ -7,6 +7,7 @@
 
 #include "grid/ColumnPlacement.h"
 #include "grid/GridTypes.h"
+#include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/application/ContentPage.h"
 #include "toolkit/markup/MarkupError.h"
 #include "toolkit/markup/MarkupLoader.h"
@@ -135,6 +136,32 @@ protected:
         return grid->RecordList()->SendKey({ name, control, shift, alt });
     }
 
+    /// The pointer over the header at `x` (in the header's coordinates), as the platform
+    /// reports it; returns what the grid answered.
+    tk::PointerEventArgs Pointer(
+        tk::PointerAction action, double x, bool pressed = false, int clicks = 1)
+    {
+        tk::PointerEventArgs pointer;
+        pointer.Action = action;
+        pointer.Position = { x, 10 };
+        pointer.Pressed = pressed;
+        pointer.ClickCount = clicks;
+        auto& header = *grid->HeaderLayout();
+        for (const auto& recognizer : header.GestureRecognizers()) {
+            if (auto* pointers = dynamic_cast<tk::PointerGestureRecognizer*>(recognizer.get())) {
+                pointers->SendPointer(header, pointer);
+            }
+        }
+        return pointer;
+    }
+    void Drag(double from, double to)
+    {
+        EXPECT_TRUE(Pointer(tk::PointerAction::Pressed, from, true).Handled);
+        Pointer(tk::PointerAction::Moved, (from + to) / 2, true);
+        Pointer(tk::PointerAction::Moved, to, true);
+        Pointer(tk::PointerAction::Released, to);
+    }
+
     std::shared_ptr<RecordGrid> grid = std::make_shared<RecordGrid>();
 };
 
@@ -233,6 +260,105 @@ TEST_F(WideGrid, ResizingStopsAtTheMinimumAndReachesHeaderAndRows)
     grid->SetCurrentColumn(1);
     EXPECT_TRUE(Key("Right", true));
     EXPECT_EQ(column->Width(), Units(106));
+}
+
+TEST_F(WideGrid, ADividerDragsToResizeAndADoubleClickFitsTheShownTexts)
+{
+    auto name = grid->Columns()->At(0);
+    name->SetMinimumWidth(20);
+    int raised = 0;
+    name->WidthChanged.Add([&](tk::Object&, const tk::EventArgs&) { ++raised; });
+    LayOut(*grid, 600, 200);
+    // Over a divider the pointer shows it can resize; over a title it does not, and a press
+    // there is left to the title's tap.
+    EXPECT_EQ(Pointer(tk::PointerAction::Moved, 152).Cursor, tk::PointerCursor::ResizeHorizontal);
+    EXPECT_EQ(Pointer(tk::PointerAction::Moved, 75).Cursor, tk::PointerCursor::Default);
+    EXPECT_FALSE(Pointer(tk::PointerAction::Pressed, 75, true).Handled);
+    Pointer(tk::PointerAction::Released, 75);
+
+    Drag(150, 190);
+    EXPECT_EQ(name->Width(), Units(190));
+    EXPECT_GE(raised, 1);
+    EXPECT_FALSE(grid->SortState()) << "a divider is no title: nothing was sorted";
+    LayOut(*grid, 600, 200);
+    EXPECT_EQ(Lefts()[1], std::pair(190.0, 190.0));
+    Drag(190, -50);
+    EXPECT_EQ(name->Width(), Units(20)) << "not under the minimum";
+
+    // A double click fits the widest text on screen; under a short title, the longest name
+    // decides.
+    name->SetHeaderText("N");
+    LayOut(*grid, 600, 200);
+    EXPECT_TRUE(Pointer(tk::PointerAction::Pressed, 20, true, 2).Handled);
+    Pointer(tk::PointerAction::Released, 20);
+    LayOut(*grid, 600, 200);
+    double widest = 0;
+    for (std::size_t row = 0; row < 3; ++row) {
+        auto& cell
+            = dynamic_cast<tk::ContentView&>(*Row(*grid, row).RowLayout()->Children().Views()[0]);
+        double needed = cell.Content()->Measure(tk::Unbounded, tk::Unbounded).Width;
+        EXPECT_LE(needed, cell.Bounds().Width) << "row " << row;
+        widest = std::max(widest, needed);
+    }
+    EXPECT_DOUBLE_EQ(name->Width().Value(), std::ceil(widest));
+    // A title longer than every cell: the title decides, beside its order arrow.
+    name->SetHeaderText("Name of the person");
+    grid->AutoSizeColumn(0);
+    LayOut(*grid, 600, 200);
+    auto& title = *name->HeaderLabel();
+    EXPECT_LE(title.Bounds().Right(), name->SortIndicator()->Bounds().X);
+    EXPECT_GE(title.Bounds().Width, title.Measure(tk::Unbounded, tk::Unbounded).Width);
+    EXPECT_THROW(grid->AutoSizeColumn(3), tk::ArgumentError);
+}
+
+TEST_F(WideGrid, ATitleDragsItsColumnToANewPlaceWhenReorderable)
+{
+    grid->SortBy(0, grid::SortOrder::Descending);
+    LayOut(*grid, 600, 200);
+    auto name = grid->Columns()->At(0);
+    EXPECT_FALSE(Pointer(tk::PointerAction::Pressed, 75, true).Handled) << "not reorderable";
+
+    grid->SetColumnsReorderable(true);
+    Drag(75, 375);
+    EXPECT_EQ(grid->Columns()->At(2), name);
+    EXPECT_EQ(*grid->SortState(), grid::SortSpec(2, grid::SortOrder::Descending));
+    // Dropped past the last title, it goes last; a short wobble is still a tap, which sorts.
+    LayOut(*grid, 600, 200);
+    auto age = grid->Columns()->At(0);
+    Drag(75, 590);
+    EXPECT_EQ(grid->Columns()->At(2), age);
+    LayOut(*grid, 600, 200);
+    Drag(75, 80);
+    EXPECT_EQ(grid->Columns()->At(0)->HeaderText(), "City");
+    EXPECT_EQ(*grid->SortState(), grid::SortSpec(0, grid::SortOrder::Ascending));
+}
+
+TEST_F(WideGrid, TheListKnowsWhatScrollsSideways)
+{
+    LayOut(*grid, 300, 200);
+    using Range = tk::ListView::SidewaysRange;
+    EXPECT_EQ(grid->RecordList()->Sideways(), (Range { 450, 300, 0 }));
+    grid->RecordList()->SendSidewaysScroll(100);
+    LayOut(*grid, 300, 200);
+    EXPECT_EQ(grid->RecordList()->Sideways(), (Range { 450, 300, 100 }));
+    LayOut(*grid, 600, 200);
+    EXPECT_EQ(grid->RecordList()->Sideways(), Range {}) << "everything fits";
+}
+
+TEST_F(WideGrid, AnArrowThatLeavesATitleNoRoomGoesAboveIt)
+{
+    grid->Columns()->At(0)->SetWidth(Units(40));
+    grid->SortBy(0, grid::SortOrder::Ascending);
+    LayOut(*grid, 600, 200);
+    auto& title = *grid->Columns()->At(0)->HeaderLabel();
+    const auto& arrow = *grid->Columns()->At(0)->SortIndicator();
+    double needed = title.Measure(tk::Unbounded, tk::Unbounded).Width;
+    ASSERT_LE(needed, 40) << "the column can hold its title";
+    ASSERT_GT(needed + arrow.Bounds().Width, 40) << "but not beside the arrow";
+    EXPECT_GE(title.Bounds().Width, needed);
+    EXPECT_LE(arrow.Bounds().Bottom(), title.Bounds().Y);
+    EXPECT_GE(arrow.Bounds().X, 0);
+    EXPECT_LE(arrow.Bounds().Right(), 40);
 }
 
 TEST_F(WideGrid, AMovedColumnKeepsItsSortAndItsCells)

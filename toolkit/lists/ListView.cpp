@@ -603,6 +603,14 @@ void ListView::SetCurrentColumn(std::size_t column)
     }
 }
 
+void ListView::SetSideways(const SidewaysRange& range)
+{
+    if (range != sideways_) {
+        sideways_ = range;
+        SidewaysChanged.Raise(*this, EventArgs::Empty);
+    }
+}
+
 bool ListView::SendKey(const ListKeyEventArgs& key)
 {
     KeyPressed.Raise(*this, key);

@@ -152,6 +152,19 @@ public:
     /// scrolled.
     Event<SidewaysScrollEventArgs> SidewaysScrollRequested;
     bool SendSidewaysScroll(double delta);
+    /// What the owner scrolls sideways, for a platform's scroll bar: the width of the whole
+    /// content, the width of it that shows, and how far it is scrolled. A scroll bar shows
+    /// while Content is more than Shown; moving it asks for SendSidewaysScroll.
+    struct SidewaysRange {
+        double Content = 0;
+        double Shown = 0;
+        double Offset = 0;
+        bool operator==(const SidewaysRange&) const = default;
+    };
+    const SidewaysRange& Sideways() const { return sideways_; }
+    /// Raises SidewaysChanged when it differs from the range before.
+    void SetSideways(const SidewaysRange& range);
+    Event<EventArgs> SidewaysChanged;
 
     // [SECTION] Pull-to-refresh
     /// Raised when a refresh starts, after IsRefreshing became true and before RefreshCommand runs.
@@ -221,6 +234,7 @@ private:
     std::optional<std::int32_t> tappedIndex_;
     std::optional<std::size_t> currentRow_;
     std::size_t currentColumn_ = 0;
+    SidewaysRange sideways_;
 };
 
 } // namespace tk

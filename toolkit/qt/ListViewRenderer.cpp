@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "toolkit/application/UnhandledException.h"
@@ -116,6 +117,8 @@ ListViewRenderer::ListViewRenderer(ListView& list, MainWindow& window)
     });
     selectedToken_ = list.ItemSelected.Add(
         [this](Object&, const SelectedItemChangedEventArgs&) { AnnounceSelection(); });
+    sidewaysToken_
+        = list.SidewaysChanged.Add([this](Object&, const EventArgs&) { ShowSidewaysBar(); });
 }
 
 ListViewRenderer::~ListViewRenderer()
@@ -129,6 +132,7 @@ void ListViewRenderer::Retire()
         list->RealisedRowsChanged.Remove(realisedToken_);
         list->CurrentRowChanged.Remove(currentToken_);
         list->ItemSelected.Remove(selectedToken_);
+        list->SidewaysChanged.Remove(sidewaysToken_);
     }
     detached_ = {};
     ViewRenderer::Retire();
@@ -146,9 +150,47 @@ QWidget* ListViewRenderer::CreateWidget(QWidget* parent)
     indicator_->hide();
     marker_ = new CurrentRowMarkerImpl(viewport_, frame);
     marker_->hide();
+    sidewaysBar_ = new QScrollBar(Qt::Horizontal, frame);
+    sidewaysBar_->setObjectName(QStringLiteral("tkSidewaysBar"));
+    sidewaysBar_->setFocusPolicy(Qt::NoFocus);
+    sidewaysBar_->hide();
+    connect(sidewaysBar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (auto* list = List()) {
+            OnSidewaysScroll(value - list->Sideways().Offset);
+        }
+    });
     frame->setFocusPolicy(Qt::StrongFocus);
     frame->installEventFilter(this);
     return frame;
+}
+
+QScrollBar* ListViewRenderer::SidewaysBar() const
+{
+    return sidewaysBar_;
+}
+
+void ListViewRenderer::ShowSidewaysBar()
+{
+    auto* list = List();
+    if (!list || !sidewaysBar_) {
+        return;
+    }
+    const auto& range = list->Sideways();
+    int hidden = static_cast<int>(std::ceil(std::max(0.0, range.Content - range.Shown)));
+    if (hidden <= 0) {
+        sidewaysBar_->hide();
+        return;
+    }
+    // Set from the list, not moved by the user: no scroll request goes back.
+    QSignalBlocker quiet(sidewaysBar_);
+    sidewaysBar_->setRange(0, hidden);
+    sidewaysBar_->setPageStep(std::max(1, static_cast<int>(range.Shown)));
+    sidewaysBar_->setSingleStep(16);
+    sidewaysBar_->setValue(static_cast<int>(std::lround(range.Offset)));
+    int height = sidewaysBar_->sizeHint().height();
+    sidewaysBar_->setGeometry(0, Widget()->height() - height, Widget()->width(), height);
+    sidewaysBar_->show();
+    sidewaysBar_->raise();
 }
 
 QWidget* ListViewRenderer::Viewport() const
@@ -201,6 +243,7 @@ void ListViewRenderer::SyncChildren()
     }
     viewport_->setGeometry(Widget()->rect());
     ShowIndicator();
+    ShowSidewaysBar();
     ++generation_;
     double scrollY = list->ScrollY();
     QColor separator = list->SeparatorVisibility() == SeparatorVisibility::None
@@ -306,7 +349,8 @@ void ListViewRenderer::AnnounceCurrentRow()
         return;
     }
     auto* table = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(Widget()));
-    auto* cell = table ? table->cellAt(int(*list->CurrentRow()), int(list->CurrentColumn())) : nullptr;
+    auto* cell
+        = table ? table->cellAt(int(*list->CurrentRow()), int(list->CurrentColumn())) : nullptr;
     if (cell == nullptr) {
         return;
     }
@@ -716,6 +760,7 @@ bool ListViewRenderer::eventFilter(QObject* watched, QEvent* event)
             if (watched == Widget()) {
                 viewport_->setGeometry(Widget()->rect());
                 ShowIndicator();
+                ShowSidewaysBar();
             }
             break;
         default:

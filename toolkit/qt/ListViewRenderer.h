@@ -4,7 +4,8 @@
 // of keeping a widget per view. The wheel and a drag scroll; a click on a row is a tap on it;
 // dragging down at the top (or F5) pulls to refresh, with a turning indicator while the list
 // refreshes. The list takes focus: the arrow, page and Home/End keys move a marked current row and
-// keep it in view, and Enter or Space taps it.
+// keep it in view, and Enter or Space taps it. While its owner has more to show sideways than
+// fits (a wide grid), a scroll bar along the bottom scrolls it, as Shift+wheel does.
 #pragma once
 
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "toolkit/qt/ViewRenderer.h"
 
 class QKeyEvent;
+class QScrollBar;
 
 namespace tk::qt {
 
@@ -47,6 +49,8 @@ public:
     void ScrollBy(double delta);
     /// The frame drawn around the current row (hidden without one).
     QWidget* CurrentRowMarker() const;
+    /// The sideways scroll bar (hidden while everything fits across).
+    QScrollBar* SidewaysBar() const;
 
     // The list as a table for assistive tools: one column per view of a row's content, headed
     // by the views of the row just above the list that has as many (a grid's header).
@@ -95,6 +99,8 @@ private:
     bool OfferKey(const QKeyEvent& event);
     void OnSidewaysScroll(double delta);
     void PlaceCurrentRowMarker();
+    /// Brings the sideways scroll bar in line with the list's sideways range.
+    void ShowSidewaysBar();
 
     QPointer<QWidget> viewport_;
     QPointer<SpinnerWidget> indicator_;
@@ -104,6 +110,8 @@ private:
     EventToken realisedToken_ = 0;
     EventToken currentToken_ = 0;
     EventToken selectedToken_ = 0;
+    EventToken sidewaysToken_ = 0;
+    QPointer<QScrollBar> sidewaysBar_;
     /// The cell made for the last row out of view that was read, and the item it shows.
     struct DetachedRow {
         std::size_t Row = 0;

@@ -375,4 +375,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool MainWindow::OfferPress(const QMouseEvent& press)
+{
+    OfferedPress offered { int(press.type()), press.timestamp(), press.globalPosition() };
+    if (offeredPress_ && offeredPress_->Type == offered.Type
+        && offeredPress_->Timestamp == offered.Timestamp
+        && offeredPress_->Position == offered.Position) {
+        return false;
+    }
+    offeredPress_ = offered;
+    return true;
+}
+
 } // namespace tk::qt

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +72,14 @@ public:
     std::vector<QWidget*> TabChain() const;
     /// The ring drawn on the focused widget.
     FocusRing& Ring() const { return *ring_; }
+    /// The renderer whose view's pointer recogniser took the pointer with a press, until the
+    /// release; null when none has it.
+    ViewRenderer* PointerCaptor() const { return pointerCaptor_; }
+    void SetPointerCaptor(ViewRenderer* captor) { pointerCaptor_ = captor; }
+    /// True the first time a press is offered to the pointer recognisers; false for the same
+    /// press bubbling up to the widgets around (until a release).
+    bool OfferPress(const QMouseEvent& press);
+    void ForgetOfferedPress() { offeredPress_.reset(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -114,6 +124,13 @@ private:
     std::vector<QPointer<QWidget>> tabChain_;
     std::vector<QPointer<QWidget>> syncedChain_;
     bool focusFirst_ = false;
+    QPointer<ViewRenderer> pointerCaptor_;
+    struct OfferedPress {
+        int Type = 0;
+        quint64 Timestamp = 0;
+        QPointF Position;
+    };
+    std::optional<OfferedPress> offeredPress_;
 };
 
 } // namespace tk::qt

@@ -1,11 +1,15 @@
 #include "toolkit/qt/ViewRenderer.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "toolkit/IPlatform.h"
+#include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/View.h"
 #include "toolkit/application/UnhandledException.h"
 #include "toolkit/qt/Conversions.h"
@@ -54,6 +58,19 @@ void ViewRenderer::Realise(QWidget* parent)
     widget_->setProperty(RendererProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     if (widget_->focusPolicy() == Qt::NoFocus && HandlesTaps()) {
         widget_->setFocusPolicy(Qt::StrongFocus);
+    }
+    // Moves with no button held reach a pointer recogniser too (it sets the pointer's look):
+    // they bubble up to it from the widgets inside its view, which must track them as well.
+    for (auto* up = Element(); up != nullptr; up = dynamic_cast<VisualElement*>(up->Parent())) {
+        auto* view = dynamic_cast<View*>(up);
+        if (view != nullptr
+            && std::any_of(view->GestureRecognizers().begin(), view->GestureRecognizers().end(),
+                [](const auto& recognizer) {
+                    return dynamic_cast<PointerGestureRecognizer*>(recognizer.get()) != nullptr;
+                })) {
+            widget_->setMouseTracking(true);
+            break;
+        }
     }
     Update({});
     propertyToken_
@@ -280,10 +297,134 @@ bool ViewRenderer::OnTapKey(int key)
     return true;
 }
 
+PointerGestureRecognizer* ViewRenderer::PointerRecognizer() const
+{
+    if (auto* view = dynamic_cast<View*>(Element())) {
+        for (const auto& recognizer : view->GestureRecognizers()) {
+            if (auto* pointer = dynamic_cast<PointerGestureRecognizer*>(recognizer.get())) {
+                return pointer;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool ViewRenderer::SendPointer(const QMouseEvent& mouse, PointerAction action, int clicks)
+{
+    auto* recognizer = PointerRecognizer();
+    auto* view = dynamic_cast<View*>(Element());
+    if (!recognizer || !view || !widget_) {
+        return false;
+    }
+    QPointF at = widget_->mapFromGlobal(mouse.globalPosition());
+    PointerEventArgs pointer;
+    pointer.Action = action;
+    pointer.Position = { at.x(), at.y() };
+    pointer.ClickCount = clicks;
+    pointer.Pressed = (mouse.buttons() & Qt::LeftButton) != 0;
+    UnhandledException::Guard([&] { recognizer->SendPointer(*view, pointer); });
+    switch (pointer.Cursor) {
+    case PointerCursor::ResizeHorizontal:
+        widget_->setCursor(Qt::SplitHCursor);
+        break;
+    case PointerCursor::Grab:
+        widget_->setCursor(Qt::ClosedHandCursor);
+        break;
+    case PointerCursor::Default:
+        widget_->unsetCursor();
+        break;
+    }
+    return pointer.Handled;
+}
+
+bool ViewRenderer::SendWheel(const QWheelEvent& wheel)
+{
+    auto* recognizer = PointerRecognizer();
+    auto* view = dynamic_cast<View*>(Element());
+    if (!recognizer || !view) {
+        return false;
+    }
+    QPoint steps = !wheel.pixelDelta().isNull() ? wheel.pixelDelta() : wheel.angleDelta();
+    // Shift turns the wheel sideways, as over a list.
+    bool shift = (wheel.modifiers() & Qt::ShiftModifier) != 0;
+    QPointF at = widget_->mapFromGlobal(wheel.globalPosition());
+    PointerEventArgs pointer;
+    pointer.Action = PointerAction::Wheel;
+    pointer.Position = { at.x(), at.y() };
+    pointer.Wheel = { -double(shift && steps.x() == 0 ? steps.y() : steps.x()),
+        shift ? 0.0 : -double(steps.y()) };
+    UnhandledException::Guard([&] { recognizer->SendPointer(*view, pointer); });
+    if (pointer.Handled) {
+        window_.Sync();
+    }
+    return pointer.Handled;
+}
+
+bool ViewRenderer::RoutePointer(QEvent& event)
+{
+    auto type = event.type();
+    if (type == QEvent::Wheel) {
+        return SendWheel(static_cast<QWheelEvent&>(event));
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+        && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+        if (type == QEvent::Leave && PointerRecognizer() != nullptr) {
+            widget_->unsetCursor();
+        }
+        return false;
+    }
+    auto& mouse = static_cast<QMouseEvent&>(event);
+    bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    int clicks = type == QEvent::MouseButtonDblClick ? 2 : 1;
+    if (auto* captor = window_.PointerCaptor()) {
+        if (press) {
+            captor->SendPointer(mouse, PointerAction::Pressed, clicks);
+        } else if (type == QEvent::MouseMove) {
+            captor->SendPointer(mouse, PointerAction::Moved, 1);
+        } else if (mouse.button() == Qt::LeftButton) {
+            window_.SetPointerCaptor(nullptr);
+            window_.ForgetOfferedPress();
+            captor->SendPointer(mouse, PointerAction::Released, 1);
+        }
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        window_.ForgetOfferedPress();
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        // A move bubbles up through every widget under the pointer: each recogniser sees it
+        // once, at its own view.
+        if (mouse.buttons() == Qt::NoButton) {
+            SendPointer(mouse, PointerAction::Moved, 1);
+        }
+        return false;
+    }
+    // A press nobody takes bubbles on to the widgets around: it is offered once.
+    if (!press || mouse.button() != Qt::LeftButton || !window_.OfferPress(mouse)) {
+        return false;
+    }
+    // A press goes to the recognisers from the innermost view outwards, before the views
+    // themselves see it; the first that takes it holds the pointer until the release.
+    for (auto* element = Element(); element != nullptr;
+         element = dynamic_cast<VisualElement*>(element->Parent())) {
+        auto* renderer = window_.RendererFor(*element);
+        if (renderer != nullptr && renderer->PointerRecognizer() != nullptr
+            && renderer->SendPointer(mouse, PointerAction::Pressed, clicks)) {
+            window_.SetPointerCaptor(renderer);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != widget_) {
         return false;
+    }
+    if (RoutePointer(*event)) {
+        return true;
     }
     auto* element = Element();
     switch (event->type()) {

@@ -2,7 +2,8 @@
 // keeps it in step with the view's properties, and turns input on it into the view's
 // events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds). A view
 // that takes taps takes the focus too: Enter or Space taps it, Left and Right move to the
-// tappable views beside it (the cells of a header row).
+// tappable views beside it (the cells of a header row). A view with a pointer recogniser sees
+// the pointer's presses over it before the views inside do, and its moves and releases.
 #pragma once
 
 #include <string_view>
@@ -10,11 +11,17 @@
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "toolkit/Event.h"
 #include "toolkit/Object.h"
+#include "toolkit/PointerEventArgs.h"
 #include "toolkit/VisualElement.h"
+
+namespace tk {
+class PointerGestureRecognizer;
+} // namespace tk
 
 namespace tk::qt {
 
@@ -89,6 +96,16 @@ private:
     void TellNameChange(std::string_view property);
     /// Says this control's name to screen readers when it has the focus and the name is new.
     void SayNewName();
+    /// The pointer recogniser of the view, or null.
+    PointerGestureRecognizer* PointerRecognizer() const;
+    /// Routes a mouse event to pointer recognisers: to the one that holds the pointer, or, for
+    /// a press, to those of this view and the views around it, innermost first. True when a
+    /// recogniser used it and nothing else may.
+    bool RoutePointer(QEvent& event);
+    /// Offers the wheel to this view's recogniser; true when it used it.
+    bool SendWheel(const QWheelEvent& wheel);
+    /// Sends `action` at the mouse's place to this view's recogniser; returns Handled.
+    bool SendPointer(const QMouseEvent& mouse, PointerAction action, int clicks);
 
     ObjectRef element_;
     MainWindow& window_;
