@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
@@ -29,6 +30,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -473,13 +475,30 @@ void ScrollBaseline(benchmark::State& state)
 // [SECTION] grid_bytes_per_record, grid_sort_peak_bytes_per_record: the grid's own heap bytes
 // per record, kept and at their peak during a sort
 
+/// The live heap bytes once no other thread is freeing: a grid of an earlier figure lets go of
+/// its long lists on a background thread, and frees counted during a measurement would make it
+/// read too little (below zero, even). Waits at most two seconds.
+long long SettledLiveBytes()
+{
+    long long bytes = liveBytes.load();
+    for (int wait = 0; wait < 100; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        long long now = liveBytes.load();
+        if (now == bytes) {
+            break;
+        }
+        bytes = now;
+    }
+    return bytes;
+}
+
 void BytesSubject(benchmark::State& state)
 {
     auto source = ListOf(MillionShipments(), million);
     double perRecord = 0;
     double peakPerRecord = 0;
     for (auto _ : state) {
-        long long before = liveBytes.load();
+        long long before = SettledLiveBytes();
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
@@ -506,7 +525,7 @@ void SortPeakSubject(benchmark::State& state, std::size_t count)
     auto source = ListOf(ShipmentsOf(count), count);
     double perRecord = 0;
     for (auto _ : state) {
-        long long before = liveBytes.load();
+        long long before = SettledLiveBytes();
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
