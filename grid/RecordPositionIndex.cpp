@@ -1,6 +1,7 @@
 #include "grid/RecordPositionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -130,8 +131,8 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
         return IndexOf(item);
     }
     // The item is at `hint`; its first position is there or before it.
-    while (indexed_ <= hint) {
-        IndexNext();
+    if (indexed_ <= hint) {
+        IndexThrough(hint + 1);
     }
     return static_cast<std::int32_t>(FindIndexed(item));
 }
@@ -192,6 +193,50 @@ void RecordPositionIndex::IndexNext()
     }
 }
 
+void RecordPositionIndex::IndexThrough(std::size_t end)
+{
+    // A long fill waits on memory at every table slot and at every record an occupied slot
+    // names: the slots are fetched `ahead` positions early and the records they hold half as
+    // early, so that many misses are under way at once rather than one after another.
+    constexpr std::size_t ahead = 16;
+    std::array<std::uint32_t, ahead> hashes {};
+    while (indexed_ < end) {
+        if (blocks_.empty() || blocks_.back().Size >= blockSize_) {
+            AppendBlock();
+        }
+        Block& block = blocks_.back();
+        std::size_t stop = std::min(end, block.Start + blockSize_);
+        std::size_t first = indexed_;
+        // The table takes the whole run now, so no slot fetched ahead moves.
+        Reserve(block, stop - first);
+        std::size_t mask = block.Slots.size() - 1;
+        for (std::size_t position = first; position < std::min(stop, first + ahead); ++position) {
+            hashes[position % ahead] = HashOf(data_[position]);
+            __builtin_prefetch(&block.Slots[hashes[position % ahead] & mask]);
+        }
+        for (std::size_t position = first; position < stop; ++position) {
+            std::uint32_t hash = hashes[position % ahead];
+            if (position + ahead < stop) {
+                // Position + ahead takes this position's place in the ring.
+                hashes[position % ahead] = HashOf(data_[position + ahead]);
+                __builtin_prefetch(&block.Slots[hashes[position % ahead] & mask]);
+            }
+            if (position + ahead / 2 < stop) {
+                std::uint32_t entry = block.Slots[hashes[(position + ahead / 2) % ahead] & mask];
+                if (entry != 0) {
+                    __builtin_prefetch(&data_[block.Start + entry - 1]);
+                }
+            }
+            auto offset = static_cast<std::uint32_t>(position - block.Start);
+            ++block.Size;
+            ++indexed_;
+            if (!InsertHashed(block, offset, hash)) {
+                seenRepeats_ = true;
+            }
+        }
+    }
+}
+
 template <class At>
 std::uint32_t& RecordPositionIndex::Probe(
     Block& block, const tk::Value& item, std::uint32_t hash, const At& at)
@@ -207,10 +252,14 @@ std::uint32_t& RecordPositionIndex::Probe(
 
 bool RecordPositionIndex::Insert(Block& block, std::uint32_t offset)
 {
-    Reserve(block);
+    Reserve(block, 1);
+    return InsertHashed(block, offset, HashOf(data_[block.Start + offset]));
+}
+
+bool RecordPositionIndex::InsertHashed(Block& block, std::uint32_t offset, std::uint32_t hash)
+{
     auto at = [&](std::size_t o) -> const tk::Value& { return data_[block.Start + o]; };
-    const tk::Value& item = at(offset);
-    std::uint32_t& entry = Probe(block, item, HashOf(item), at);
+    std::uint32_t& entry = Probe(block, at(offset), hash, at);
     if (entry != 0) {
         return false;
     }
@@ -219,13 +268,13 @@ bool RecordPositionIndex::Insert(Block& block, std::uint32_t offset)
     return true;
 }
 
-void RecordPositionIndex::Reserve(Block& block)
+void RecordPositionIndex::Reserve(Block& block, std::size_t more)
 {
-    if ((block.Used + 1) * 2 <= block.Slots.size()) {
+    if ((block.Used + more) * 2 <= block.Slots.size()) {
         return;
     }
     std::vector<std::uint32_t> old = std::move(block.Slots);
-    block.Slots.assign(old.size() * 2, 0);
+    block.Slots.assign(std::max(old.size() * 2, TableSizeFor(block.Used + more)), 0);
     std::size_t mask = block.Slots.size() - 1;
     for (std::uint32_t entry : old) {
         if (entry != 0) {

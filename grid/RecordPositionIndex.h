@@ -58,6 +58,8 @@ private:
     void Revalidate();
     /// Indexes the next position, in the last block or a new one.
     void IndexNext();
+    /// Indexes every position before `end` (<= the list's length), as IndexNext does.
+    void IndexThrough(std::size_t end);
     /// The position of an item equal to `item` in the blocks, the first block first, or -1.
     std::int64_t FindIndexed(const tk::Value& item) const;
     /// The block holding `position` (< indexed_).
@@ -68,8 +70,10 @@ private:
     std::uint32_t& Probe(Block& block, const tk::Value& item, std::uint32_t hash, const At& at);
     /// Puts the entry for `offset` into `block`; false when an equal item is there already.
     bool Insert(Block& block, std::uint32_t offset);
-    /// Doubles the table of `block` when it is half full.
-    void Reserve(Block& block);
+    /// As Insert, with the item's hash given and room in the table already made.
+    bool InsertHashed(Block& block, std::uint32_t offset, std::uint32_t hash);
+    /// Doubles the table of `block` (or more) until `more` entries fit at half load.
+    void Reserve(Block& block, std::size_t more);
     /// Removes the entry of `item` from `block` when it is the one for `offset`, reading the
     /// block's items through `at`: 1 when it was, 0 when an earlier copy holds the entry, -1
     /// when the index does not know the item.

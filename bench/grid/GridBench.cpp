@@ -4,6 +4,16 @@
 // per record, kept and at its peak during a sort. With RATIOS_BIG=1 the sorts and the peak are
 // measured at ten million too. Live changes are measured in LiveBench.cpp.
 //
+// Index of this file:
+// [SECTION] Counting allocator
+// [SECTION] Records and grids
+// [SECTION] grid_sort_*: the sorts against radix limits and ICU sort keys
+// [SECTION] grid_source_1m: a new record source shown, at 1M vs at 1k
+// [SECTION] grid_restyle_1m: a palette change, at 1M vs at 1k
+// [SECTION] grid_scroll_1m: one page, at 1M vs at 1k
+// [SECTION] grid_bytes_per_record, grid_sort_peak_bytes_per_record: heap bytes per record
+// [SECTION] Registration: every figure's subject and baseline
+//
 // The program replaces the global allocation functions with counting ones (live heap bytes and
 // their peak), which the memory figures read; the other figures pay the same small cost on
 // both sides.
@@ -11,14 +21,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <new>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,6 +106,7 @@ using bench::ListOf;
 using bench::MillionShipments;
 
 constexpr std::size_t million = 1'000'000;
+constexpr std::size_t tenMillion = 10'000'000;
 constexpr double windowWidth = 600;
 constexpr double windowHeight = 480;
 
@@ -115,8 +128,8 @@ void LayOut(grid::RecordGrid& grid)
     grid.Layout({ 0, 0, windowWidth, windowHeight });
 }
 
-// [SECTION] grid_sort_text_1m, grid_sort_int_1m: SortRecords and the first sorted page vs a
-// hand-written radix sort of the same records' keys (and the same at 10M with RATIOS_BIG=1)
+// [SECTION] grid_sort_*: SortRecords and the first sorted page vs a hand-written radix sort of
+// the same records' keys (text and int at 10M too with RATIOS_BIG=1)
 
 /// The first `count` shipments, made once per count.
 const bench::Shipments& ShipmentsOf(std::size_t count)
@@ -124,8 +137,8 @@ const bench::Shipments& ShipmentsOf(std::size_t count)
     if (count == million) {
         return MillionShipments();
     }
-    static const bench::Shipments tenMillion = bench::MakeShipments(count);
-    return tenMillion;
+    static const bench::Shipments big = bench::MakeShipments(tenMillion);
+    return big;
 }
 
 /// Sorts the unsorted grid of `count` records by the keys `keys` names ("4": column 4), texts
@@ -194,7 +207,9 @@ struct PrefixKey {
 
 /// An in-place radix sort of keys by prefix then position, most significant byte first, with
 /// short ranges sorted by comparison: the fastest prefix sort measured here (least significant
-/// first with 8- or 16-bit digits and a spare array ran 10-30% slower).
+/// first with 8- or 16-bit digits and a spare array ran 10-30% slower, Boost's spreadsort on the
+/// prefixes 10-25% slower). The grid's sorter uses the same method; it is written again here
+/// because a limit that called the code it measures would share its faults.
 void PrefixRadix(PrefixKey* first, PrefixKey* last, int byte)
 {
     auto less = [](const PrefixKey& a, const PrefixKey& b) {
@@ -241,17 +256,19 @@ void PrefixRadix(PrefixKey* first, PrefixKey* last, int byte)
 
 /// The limit for text: (8-byte big-endian prefix, position) pairs read in the records' order,
 /// radix-sorted on the prefix (positions keep ties in shown order), then each run of equal
-/// prefixes sorted by the full names.
-std::vector<std::uint32_t> TextLimit(const bench::Shipments& shipments, std::size_t count)
+/// prefixes sorted stably by `tieLess`, which compares two shipments on their full keys.
+template <class TieLess>
+std::vector<std::uint32_t> PrefixLimit(
+    const bench::Shipments& shipments, std::size_t count, TieLess tieLess)
 {
     std::vector<PrefixKey> keys(count);
     for (std::size_t i = 0; i < count; ++i) {
+        // The first eight bytes, big-endian, zero-padded.
         const std::string& name = shipments[i]->Name;
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
         std::uint64_t prefix = 0;
-        for (unsigned char byte : bytes) {
-            prefix = (prefix << 8) | byte;
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            prefix = (prefix << 8)
+                | (byte < name.size() ? static_cast<unsigned char>(name[byte]) : 0U);
         }
         keys[i] = { prefix, static_cast<std::uint32_t>(i) };
     }
@@ -261,7 +278,7 @@ std::vector<std::uint32_t> TextLimit(const bench::Shipments& shipments, std::siz
             run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
         if (end - run > 1) {
             std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
-                return shipments[a.Position]->Name < shipments[b.Position]->Name;
+                return tieLess(*shipments[a.Position], *shipments[b.Position]);
             });
         }
         run = end;
@@ -271,6 +288,21 @@ std::vector<std::uint32_t> TextLimit(const bench::Shipments& shipments, std::siz
         order[i] = keys[i].Position;
     }
     return order;
+}
+
+std::vector<std::uint32_t> TextLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    return PrefixLimit(shipments, count,
+        [](const bench::Shipment& a, const bench::Shipment& b) { return a.Name < b.Name; });
+}
+
+/// The limit for text then a 32-bit integer: ties on the name broken by the code.
+std::vector<std::uint32_t> TextThenIntLimit(const bench::Shipments& shipments, std::size_t count)
+{
+    return PrefixLimit(shipments, count, [](const bench::Shipment& a, const bench::Shipment& b) {
+        int names = a.Name.compare(b.Name);
+        return names != 0 ? names < 0 : a.Code < b.Code;
+    });
 }
 
 /// The limit for 32-bit integers: (code, position) words read in the records' order and
@@ -289,66 +321,6 @@ std::vector<std::uint32_t> IntLimit(const bench::Shipments& shipments, std::size
         order[i] = static_cast<std::uint32_t>(words[i]);
     }
     return order;
-}
-
-/// The limit for text then a 32-bit integer: the text limit, with each run of equal prefixes
-/// sorted by the full names and then the codes.
-std::vector<std::uint32_t> TextThenIntLimit(const bench::Shipments& shipments, std::size_t count)
-{
-    std::vector<PrefixKey> keys(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& name = shipments[i]->Name;
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
-        std::uint64_t prefix = 0;
-        for (unsigned char byte : bytes) {
-            prefix = (prefix << 8) | byte;
-        }
-        keys[i] = { prefix, static_cast<std::uint32_t>(i) };
-    }
-    PrefixRadix(keys.data(), keys.data() + count, 0);
-    for (auto run = keys.begin(); run != keys.end();) {
-        auto end = std::find_if(
-            run + 1, keys.end(), [&](const PrefixKey& key) { return key.Prefix != run->Prefix; });
-        if (end - run > 1) {
-            std::stable_sort(run, end, [&](const PrefixKey& a, const PrefixKey& b) {
-                const bench::Shipment& first = *shipments[a.Position];
-                const bench::Shipment& second = *shipments[b.Position];
-                int names = first.Name.compare(second.Name);
-                return names != 0 ? names < 0 : first.Code < second.Code;
-            });
-        }
-        run = end;
-    }
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        order[i] = keys[i].Position;
-    }
-    return order;
-}
-
-void SortTextSubject(benchmark::State& state)
-{
-    SortSubject(state, "0", million);
-}
-
-void SortTextBaseline(benchmark::State& state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(TextLimit(MillionShipments(), million).data());
-    }
-}
-
-void SortIntSubject(benchmark::State& state)
-{
-    SortSubject(state, "4", million);
-}
-
-void SortIntBaseline(benchmark::State& state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(IntLimit(MillionShipments(), million).data());
-    }
 }
 
 /// The limit for culture order: ICU sort keys of the names, made once into one buffer, and a
@@ -389,30 +361,6 @@ std::vector<std::uint32_t> CollateLimit(const bench::Shipments& shipments, std::
             < std::string_view(keys).substr(spans[b].first, spans[b].second);
     });
     return order;
-}
-
-void CollateSubject(benchmark::State& state)
-{
-    SortSubject(state, "0", million, grid::TextOrder::Culture);
-}
-
-void CollateBaseline(benchmark::State& state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(CollateLimit(MillionShipments(), million).data());
-    }
-}
-
-void SortTwoKeysSubject(benchmark::State& state)
-{
-    SortSubject(state, "0,4", million);
-}
-
-void SortTwoKeysBaseline(benchmark::State& state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(TextThenIntLimit(MillionShipments(), million).data());
-    }
 }
 
 // [SECTION] grid_source_1m: a new record source shown, the old one let go, at 1M vs at 1k
@@ -527,13 +475,30 @@ void ScrollBaseline(benchmark::State& state)
 // [SECTION] grid_bytes_per_record, grid_sort_peak_bytes_per_record: the grid's own heap bytes
 // per record, kept and at their peak during a sort
 
+/// The live heap bytes once no other thread is freeing: a grid of an earlier figure lets go of
+/// its long lists on a background thread, and frees counted during a measurement would make it
+/// read too little (below zero, even). Waits at most two seconds.
+long long SettledLiveBytes()
+{
+    long long bytes = liveBytes.load();
+    for (int wait = 0; wait < 100; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        long long now = liveBytes.load();
+        if (now == bytes) {
+            break;
+        }
+        bytes = now;
+    }
+    return bytes;
+}
+
 void BytesSubject(benchmark::State& state)
 {
     auto source = ListOf(MillionShipments(), million);
     double perRecord = 0;
     double peakPerRecord = 0;
     for (auto _ : state) {
-        long long before = liveBytes.load();
+        long long before = SettledLiveBytes();
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
@@ -560,7 +525,7 @@ void SortPeakSubject(benchmark::State& state, std::size_t count)
     auto source = ListOf(ShipmentsOf(count), count);
     double perRecord = 0;
     for (auto _ : state) {
-        long long before = liveBytes.load();
+        long long before = SettledLiveBytes();
         auto grid = MakeGrid();
         grid->SetRecordSource(tk::Value(source));
         LayOut(*grid);
@@ -581,113 +546,83 @@ void BytesBaseline(benchmark::State& state)
     }
 }
 
-/// The figures at ten million records, registered only when RATIOS_BIG=1 asks for them (they
-/// take a minute and a few gigabytes).
-const bool bigFiguresRegistered = [] {
-    const char* big = std::getenv("RATIOS_BIG");
-    if (big == nullptr || std::string_view(big) != "1") {
-        return false;
+// [SECTION] Registration
+
+/// How a figure's two runs are timed: the unit shown, a fixed number of iterations (0: as many
+/// as the library chooses), and whether each run reports its own figure (bytes in place of time).
+struct Timing {
+    benchmark::TimeUnit Unit = benchmark::kMillisecond;
+    benchmark::IterationCount Iterations = 0;
+    bool Manual = false;
+};
+
+using Run = std::function<void(benchmark::State&)>;
+
+void RegisterFigure(const std::string& name, const Run& subject, const Run& baseline, Timing timing)
+{
+    for (const auto& [role, run] : { std::pair { "subject", subject }, { "baseline", baseline } }) {
+        auto* registered = benchmark::RegisterBenchmark((name + "/" + role).c_str(), run);
+        registered->Unit(timing.Unit);
+        if (timing.Iterations > 0) {
+            registered->Iterations(timing.Iterations);
+        }
+        if (timing.Manual) {
+            registered->UseManualTime();
+        }
     }
-    constexpr std::size_t tenMillion = 10'000'000;
-    benchmark::RegisterBenchmark("grid_sort_text_10m/subject",
-        [](benchmark::State& state) { SortSubject(state, "0", tenMillion); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
-    benchmark::RegisterBenchmark("grid_sort_text_10m/baseline",
-        [](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(TextLimit(ShipmentsOf(tenMillion), tenMillion).data());
-            }
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
-    benchmark::RegisterBenchmark("grid_sort_int_10m/subject",
-        [](benchmark::State& state) { SortSubject(state, "4", tenMillion); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
-    benchmark::RegisterBenchmark("grid_sort_int_10m/baseline",
-        [](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(IntLimit(ShipmentsOf(tenMillion), tenMillion).data());
-            }
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
-    benchmark::RegisterBenchmark("grid_sort_peak_bytes_per_record_10m/subject",
-        [](benchmark::State& state) { SortPeakSubject(state, tenMillion); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("grid_sort_peak_bytes_per_record_10m/baseline", &BytesBaseline)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMicrosecond);
+}
+
+/// A baseline that makes the order `limit` gives the first `count` shipments, once an iteration.
+Run LimitRuns(
+    std::vector<std::uint32_t> (*limit)(const bench::Shipments&, std::size_t), std::size_t count)
+{
+    return [limit, count](benchmark::State& state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(limit(ShipmentsOf(count), count).data());
+        }
+    };
+}
+
+/// The sort figures at `count` records, named with `suffix`.
+void RegisterSorts(const std::string& suffix, std::size_t count, Timing timing)
+{
+    RegisterFigure(
+        "grid_sort_text_" + suffix,
+        [count](benchmark::State& state) { SortSubject(state, "0", count); },
+        LimitRuns(&TextLimit, count), timing);
+    RegisterFigure(
+        "grid_sort_int_" + suffix,
+        [count](benchmark::State& state) { SortSubject(state, "4", count); },
+        LimitRuns(&IntLimit, count), timing);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    RegisterSorts("1m", million, { benchmark::kMillisecond, 5 });
+    RegisterFigure("grid_sort_two_keys_1m",
+        [](benchmark::State& state) { SortSubject(state, "0,4", million); },
+        LimitRuns(&TextThenIntLimit, million), { benchmark::kMillisecond, 5 });
+    RegisterFigure("grid_collate_1m",
+        [](benchmark::State& state) { SortSubject(state, "0", million, grid::TextOrder::Culture); },
+        LimitRuns(&CollateLimit, million), { benchmark::kMillisecond, 3 });
+    RegisterFigure(
+        "grid_source_1m", SourceSubject, SourceBaseline, { benchmark::kMillisecond, 10 });
+    RegisterFigure("grid_restyle_1m", RestyleSubject, RestyleBaseline, { benchmark::kMicrosecond });
+    RegisterFigure("grid_scroll_1m", ScrollSubject, ScrollBaseline, { benchmark::kMicrosecond });
+    constexpr Timing memory { benchmark::kMicrosecond, 1, true };
+    RegisterFigure("grid_bytes_per_record", BytesSubject, BytesBaseline, memory);
+    RegisterFigure(
+        "grid_sort_peak_bytes_per_record",
+        [](benchmark::State& state) { SortPeakSubject(state, million); }, BytesBaseline, memory);
+    // The figures at ten million take minutes and a few gigabytes: only when asked for.
+    const char* big = std::getenv("RATIOS_BIG");
+    if (big != nullptr && std::string_view(big) == "1") {
+        RegisterSorts("10m", tenMillion, { benchmark::kMillisecond, 2 });
+        RegisterFigure(
+            "grid_sort_peak_bytes_per_record_10m",
+            [](benchmark::State& state) { SortPeakSubject(state, tenMillion); }, BytesBaseline,
+            memory);
+    }
     return true;
 }();
 
 } // namespace
-
-BENCHMARK(SortTextSubject)
-    ->Name("grid_sort_text_1m/subject")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SortTextBaseline)
-    ->Name("grid_sort_text_1m/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SortIntSubject)
-    ->Name("grid_sort_int_1m/subject")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SortIntBaseline)
-    ->Name("grid_sort_int_1m/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SortTwoKeysSubject)
-    ->Name("grid_sort_two_keys_1m/subject")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SortTwoKeysBaseline)
-    ->Name("grid_sort_two_keys_1m/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(CollateSubject)
-    ->Name("grid_collate_1m/subject")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(CollateBaseline)
-    ->Name("grid_collate_1m/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(SourceSubject)
-    ->Name("grid_source_1m/subject")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(SourceBaseline)
-    ->Name("grid_source_1m/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(RestyleSubject)->Name("grid_restyle_1m/subject")->Unit(benchmark::kMicrosecond);
-BENCHMARK(RestyleBaseline)->Name("grid_restyle_1m/baseline")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollSubject)->Name("grid_scroll_1m/subject")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollBaseline)->Name("grid_scroll_1m/baseline")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BytesSubject)
-    ->Name("grid_bytes_per_record/subject")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BytesBaseline)
-    ->Name("grid_bytes_per_record/baseline")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SortPeakSubject, million, million)
-    ->Name("grid_sort_peak_bytes_per_record/subject")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BytesBaseline)
-    ->Name("grid_sort_peak_bytes_per_record/baseline")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);

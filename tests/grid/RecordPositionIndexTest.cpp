@@ -22,6 +22,7 @@ std::int32_t Scan(const tk::List& list, const tk::Value& item)
 TEST(RecordPositionIndex, FindsFirstPositionsLikeAScan)
 {
     std::vector<std::shared_ptr<Item>> items;
+    items.reserve(500);
     for (int i = 0; i < 500; ++i) {
         items.push_back(std::make_shared<Item>(Item { i }));
     }
@@ -43,9 +44,9 @@ TEST(RecordPositionIndex, FindsFirstPositionsLikeAScan)
         }
     }
     std::vector<tk::Value> probes(list->Items());
-    probes.push_back(tk::Value(std::make_shared<Item>(Item { 1 })));
-    probes.push_back(tk::Value("absent"));
-    probes.push_back(tk::Value());
+    probes.emplace_back(std::make_shared<Item>(Item { 1 }));
+    probes.emplace_back("absent");
+    probes.emplace_back();
 
     // Lookups in any order, with and without (right or wrong) hints, agree with a scan.
     grid::RecordPositionIndex index;
@@ -57,6 +58,36 @@ TEST(RecordPositionIndex, FindsFirstPositionsLikeAScan)
         ASSERT_EQ(found, expected) << i;
     }
     EXPECT_GT(index.HeapBytes(), 0U);
+}
+
+TEST(RecordPositionIndex, HintedLookupsFillBlocksLikeAScan)
+{
+    // A hinted lookup indexes every position up to its hint at once: jumps of a few positions
+    // and of several blocks, across blocks of 64, in a list full of repeats.
+    std::vector<std::shared_ptr<Item>> items;
+    items.reserve(300);
+    for (int i = 0; i < 300; ++i) {
+        items.push_back(std::make_shared<Item>(Item { i }));
+    }
+    std::mt19937 random(3);
+    auto list = std::make_shared<tk::List>();
+    for (int i = 0; i < 1000; ++i) {
+        if (random() % 3 == 0) {
+            list->Add(tk::Value(static_cast<std::int32_t>(random() % 40)));
+        } else {
+            list->Add(tk::Value(items[random() % items.size()]));
+        }
+    }
+    grid::RecordPositionIndex index(64);
+    index.Reset(list);
+    for (std::size_t hint : { 0, 3, 20, 21, 63, 64, 65, 300, 301, 999 }) {
+        ASSERT_EQ(index.IndexOf(list->Items()[hint], hint), Scan(*list, list->Items()[hint]))
+            << hint;
+    }
+    for (std::size_t position = 0; position < list->Count(); ++position) {
+        ASSERT_EQ(index.IndexOf(list->Items()[position]), Scan(*list, list->Items()[position]))
+            << position;
+    }
 }
 
 TEST(RecordPositionIndex, HintsAndReplacedLists)
@@ -85,6 +116,7 @@ TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
     // random places and often near the front (so that a block outgrows its size and splits);
     // late steps insert records that are there already, which the index follows too.
     std::vector<std::shared_ptr<Item>> pool;
+    pool.reserve(8000);
     for (int i = 0; i < 8000; ++i) {
         pool.push_back(std::make_shared<Item>(Item { i }));
     }
