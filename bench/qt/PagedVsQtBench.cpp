@@ -240,8 +240,10 @@ void JumpToEndSubject(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         window.Open(Source());
-        painted = window.PaintUntil(0, NameOfRow(1)) && window.AwaitCount() && painted;
+        painted = window.PaintUntil(0, NameOfRow(1)) && painted;
         state.ResumeTiming();
+        // From the first page painted: what is left of the row count, which the scroll bar
+        // needs to reach the end, is part of the jump a person makes right after opening.
         painted = window.PaintLast(last) && painted;
         state.PauseTiming();
         window.Close();
