@@ -501,8 +501,9 @@ void PagedRows::Arrived(Result result)
         std::size_t read = job.First + result.Rows.size();
         auto& block = blocksFromEnd_[job.Block] = Block { std::move(result.Rows), true };
         Announce(block.Rows);
-        if (read < job.First + job.Rows) {
-            // The first row of the order is reached: the rows are counted.
+        if (read < job.First + job.Rows && read > job.First) {
+            // The first row of the order is reached: the rows are counted. (A block with no
+            // rows says only that there are fewer, and the count will say how many.)
             Counted(read);
             return;
         }
@@ -535,7 +536,7 @@ void PagedRows::Arrived(Result result)
         }
     }
     Announce(rows.Rows);
-    if (estimated_ && last) {
+    if (estimated_ && last && (end > job.First || job.First == 0)) {
         // The rows end before the estimate said: they are counted.
         Counted(end);
         return;
