@@ -138,8 +138,11 @@ void PostgresRecordSource::RunQuery(Line line, const std::string& sql,
 
 std::map<std::string, std::optional<ColumnKind>> PostgresRecordSource::DescribeTable()
 {
-    return ReadColumns("SELECT column_name::text, data_type::text FROM information_schema.columns "
-                       "WHERE table_schema = current_schema() AND table_name = $1",
+    // The catalog itself: information_schema's view of it takes several times as long to read
+    // on a new connection, which the first rows wait for.
+    return ReadColumns("SELECT attname::text, format_type(atttypid, NULL) FROM pg_attribute "
+                       "WHERE attrelid = to_regclass(quote_ident($1)) AND attnum > 0 "
+                       "AND NOT attisdropped",
         KindOf);
 }
 
@@ -148,8 +151,9 @@ std::optional<std::size_t> PostgresRecordSource::EstimateTable()
     // Below zero: never vacuumed nor analysed; a view has no tuples of its own.
     double tuples = -1;
     Run(Line::Read,
-        "SELECT reltuples::float8 FROM pg_class WHERE oid = to_regclass($1) AND relkind = 'r'",
-        { SqlValue(Quote(Table())) }, [&](std::vector<SqlValue>& values) {
+        "SELECT reltuples::float8 FROM pg_class WHERE oid = to_regclass(quote_ident($1)) "
+        "AND relkind = 'r'",
+        { SqlValue(Table()) }, [&](std::vector<SqlValue>& values) {
             if (const auto* number = std::get_if<double>(&values.at(0))) {
                 tuples = *number;
             }

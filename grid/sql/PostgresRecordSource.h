@@ -16,10 +16,10 @@ namespace grid {
 class PostgresRecordSource : public SqlRecordSource {
     TK_OBJECT(PostgresRecordSource, SqlRecordSource)
 public:
-    /// Reads `table` (a table or view of the current schema) as records of type `Record`, keyed
-    /// by its integer member `keyMember`, unique per row. `connection` is a libpq connection
-    /// string ("host=/run/postgresql dbname=parcels"); it is used by the first query, so a
-    /// server that refuses is reported like any failure.
+    /// Reads `table` (a table or view, found on the search path) as records of type `Record`,
+    /// keyed by its integer member `keyMember`, unique per row. `connection` is a libpq
+    /// connection string ("host=/run/postgresql dbname=parcels"); it is used by the first query,
+    /// so a server that refuses is reported like any failure.
     template <class Record>
     static std::shared_ptr<PostgresRecordSource> Open(
         std::string connection, std::string table, std::string keyMember)

@@ -50,8 +50,10 @@ void SqliteRecordSource::Disconnect(Line line)
 SQLite::Statement& SqliteRecordSource::Prepare(Connection& connection, const std::string& sql)
 {
     if (!connection.Database) {
-        connection.Database
-            = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READONLY, BusyTimeoutMs);
+        // One thread at a time uses a connection (SqlRecordSource holds its line), so SQLite's
+        // own locking of it is not needed.
+        connection.Database = std::make_unique<SQLite::Database>(
+            path_, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX, BusyTimeoutMs);
         // Nothing this connection runs may write, whatever the statement.
         connection.Database->exec("PRAGMA query_only = 1");
     }
