@@ -161,7 +161,7 @@ std::optional<std::size_t> PostgresRecordSource::EstimateTable()
     if (tuples > 0) {
         return static_cast<std::size_t>(tuples);
     }
-    return SqlRecordSource::EstimateTable();
+    return std::nullopt;
 }
 
 } // namespace grid

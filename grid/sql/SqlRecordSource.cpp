@@ -225,6 +225,10 @@ std::optional<std::size_t> SqlRecordSource::EstimateRows(const PagedQuery& query
 
 std::optional<std::size_t> SqlRecordSource::EstimateTable()
 {
+    // A key of the record's own may be a view's, whose bounds can cost a scan of all of it.
+    if (keyIsMember_) {
+        return std::nullopt;
+    }
     const KeyRange& range = KeysLocked();
     if (range.High < range.Low) {
         return std::nullopt;

@@ -90,8 +90,8 @@ protected:
         const RowHandler& row);
     /// Lets go of the connection of `line`: the next query on it opens it again.
     virtual void Disconnect(Line) { }
-    /// About how many rows the table has, from the engine's statistics; by default the span
-    /// of its keys, which the key's index answers at once.
+    /// About how many rows the table has, from the engine's statistics, or nothing; by default,
+    /// keyed by the row id, the span of the row ids, which the table's own order answers at once.
     virtual std::optional<std::size_t> EstimateTable();
 
     /// What DescribeTable answers from `sql`, which is run with the table's name as its one

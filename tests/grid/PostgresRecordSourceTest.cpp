@@ -105,7 +105,7 @@ TEST_F(PostgresSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
 
 TEST_F(PostgresSource, TheLastRowsAreReadFromTheEndBeforeTheRowsAreCounted)
 {
-    // The server's estimate once the table is analysed (before, the span of the keys).
+    // The server's estimate, once the table is analysed.
     {
         pqxx::connection admin(server_->ConnectionString());
         pqxx::nontransaction work(admin);
