@@ -90,7 +90,6 @@ void PagedRows::Open()
         return;
     }
     worker_ = std::thread(Run, work_, source_, weak_from_this(), false);
-    counter_ = std::thread(Run, work_, source_, weak_from_this(), true);
     // The first block needs no count: the rows are counted once it is here, so the first rows
     // paint before a long table is counted, and the count does not compete with them.
     pending_.insert(0);
@@ -109,6 +108,8 @@ void PagedRows::Open()
         work_->AwaitingFirst = false;
         first = std::exchange(work_->First, std::nullopt);
     }
+    // Started after the first block is asked for: counts are queued once it is here.
+    counter_ = std::thread(Run, work_, source_, weak_from_this(), true);
     if (first) {
         Arrived(std::move(*first));
     }
