@@ -3,8 +3,10 @@
 // only the blocks near its viewport and fetches them on a worker thread (see PagedRows).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,17 +52,37 @@ struct PagedSourceFailedEventArgs {
     std::string Message;
 };
 
-/// Records in a database engine, counted and read a block at a time, ordered and filtered by the engine.
+/// Records in a database engine, counted and read a block at a time, ordered and filtered by the
+/// engine. Every call comes off the UI thread and may throw PagedSourceError; CountRows may run
+/// on a thread of its own at the same time as the others (an exact count of a long table takes
+/// long, and the rows in view must not wait for it).
 class PagedRecordSource : public tk::Object {
     TK_OBJECT(PagedRecordSource, tk::Object)
 public:
-    /// The number of rows `query` matches. Called off the UI thread; throws PagedSourceError.
+    /// The number of rows `query` matches.
     virtual std::size_t CountRows(const PagedQuery& query) = 0;
-    /// Rows `first` to `first + count` (exclusive) in the order of `query`; fewer past the
-    /// end. Called off the UI thread; throws PagedSourceError.
+    /// Rows `first` to `first + count` (exclusive) in the order of `query`; fewer past the end.
     virtual std::vector<PagedRow> FetchRows(
         const PagedQuery& query, std::size_t first, std::size_t count)
         = 0;
+    /// About how many rows `query` matches, from what the engine knows without counting (its
+    /// statistics); nothing when it cannot tell. The grid shows that many until counted.
+    virtual std::optional<std::size_t> EstimateRows(const PagedQuery&) { return std::nullopt; }
+    /// The rows `fromEnd` to `fromEnd + count` (exclusive) counted back from the last row of the
+    /// order, the last row first; fewer past the first row. A source that reads its order
+    /// backwards answers without counting; this one counts.
+    virtual std::vector<PagedRow> FetchLastRows(
+        const PagedQuery& query, std::size_t fromEnd, std::size_t count)
+    {
+        std::size_t total = CountRows(query);
+        if (fromEnd >= total || count == 0) {
+            return {};
+        }
+        std::size_t rows = std::min(count, total - fromEnd);
+        auto fetched = FetchRows(query, total - fromEnd - rows, rows);
+        std::reverse(fetched.begin(), fetched.end());
+        return fetched;
+    }
     /// Others may have changed the rows: forget counts and positions learnt so far.
     virtual void Forget() { }
 };

@@ -4,7 +4,11 @@
 // a frame's time at most, for a first block that comes that soon). Rows not fetched yet read as
 // empty values (placeholders); blocks that scroll away before they are fetched are cancelled,
 // and blocks far from the viewport are dropped, so memory stays bounded whatever the row count.
-// Everything but the worker runs on the UI thread.
+// Counting a long table takes long, so the rows are counted on a second worker while the first
+// reads on, and until then the extent is the source's estimate when it has one: the rows of its
+// second half are read back from the end of the order, so a jump to the end shows the true last
+// rows at once, and they keep their place from the end when the count lands (RowsShifted).
+// Everything but the workers runs on the UI thread.
 #pragma once
 
 #include <chrono>
@@ -46,14 +50,17 @@ public:
     PagedRows(const PagedRows&) = delete;
     PagedRows& operator=(const PagedRows&) = delete;
 
-    /// Starts the worker: the first block, and once it is here the count. Waits for the first
-    /// block at most FirstBlockWait, so that a quick engine's rows are there for the first
-    /// layout.
+    /// Starts the workers: the first block, and once it is here the estimate and the count.
+    /// Waits for the first block at most FirstBlockWait, so that a quick engine's rows are there
+    /// for the first layout.
     void Open();
 
     // [SECTION] Rows
-    /// The rows known so far: the count once counted, before that the rows of the first block.
+    /// The rows known so far: the count once counted, before that the source's estimate or
+    /// the rows of the first block.
     std::size_t Count() const override { return count_; }
+    /// True once the rows are counted (or a short block showed where they end).
+    bool IsCounted() const { return counted_; }
     /// The record at `row`, or an empty value while its block is not fetched.
     tk::Value ItemAt(std::size_t row) const override;
     /// The engine's key of `record` when a fetched row holds that very object.
@@ -92,11 +99,17 @@ public:
     std::function<void(const std::string&)> Failed;
     /// The refresh asked for by Refresh ended: the rows are counted, or it failed.
     std::function<void()> Refreshed;
+    /// The count replaced the estimate while the rows in view were read from the end: they
+    /// moved by this many places, and the list scrolls as far to keep them in view.
+    std::function<void(std::ptrdiff_t)> RowsShifted;
 
     // [SECTION] State (tests, benchmarks)
     std::size_t CachedRowCount() const;
     /// True while the worker has something queued or under way for the current order.
-    bool IsBusy() const { return !pending_.empty() || counting_; }
+    bool IsBusy() const
+    {
+        return !pending_.empty() || !pendingFromEnd_.empty() || counting_ || estimating_;
+    }
     bool HasFailed() const { return failed_; }
 
 private:
@@ -110,8 +123,22 @@ private:
         bool Fresh = true;
     };
 
+    /// Runs the jobs of one worker: the counts (`counts`) or everything else.
     static void Run(const std::shared_ptr<Work>& work,
-        const std::shared_ptr<PagedRecordSource>& source, const std::weak_ptr<tk::Object>& owner);
+        const std::shared_ptr<PagedRecordSource>& source, const std::weak_ptr<tk::Object>& owner,
+        bool counts);
+    /// The rows in view, split where the rows read from the end begin.
+    struct Wanted {
+        std::size_t First = 1;
+        std::size_t Last = 0;
+        /// Blocks counted back from the end, for rows past `split_` while estimated.
+        std::size_t FirstFromEnd = 1;
+        std::size_t LastFromEnd = 0;
+    };
+    /// The count is known: rows read from the end take their places from the first row.
+    void Counted(std::size_t count);
+    /// Forgets the estimate and the rows read from the end.
+    void DropEstimate();
     void Arrived(Result result);
     void Enqueue(Job job);
     /// Starts a new epoch: blocks queued or under way are dropped (and the count, when
@@ -120,7 +147,9 @@ private:
     /// Queues the blocks in view that are missing and cancels queued ones out of view.
     void Request();
     void Evict();
-    std::pair<std::size_t, std::size_t> WantedBlocks() const;
+    /// Raises SelectedRecordFetched when `rows` hold the selected key in a new object.
+    void Announce(const std::vector<PagedRow>& rows);
+    Wanted WantedBlocks() const;
     void Notify() const;
 
     std::shared_ptr<PagedRecordSource> source_;
@@ -128,16 +157,24 @@ private:
     std::size_t maxCachedRows_;
     std::shared_ptr<Work> work_;
     std::thread worker_;
+    std::thread counter_;
 
     std::map<std::size_t, Block> blocks_;
+    /// While estimated: blocks counted back from the end, each holding its rows last first.
+    std::map<std::size_t, Block> blocksFromEnd_;
     /// Blocks queued or under way in the current epoch.
     std::set<std::size_t> pending_;
+    std::set<std::size_t> pendingFromEnd_;
     /// Generations of the order (for blocks) and of the filter and data (for counts).
     std::uint64_t epoch_ = 0;
     std::uint64_t countEpoch_ = 0;
     std::size_t count_ = 0;
     bool counted_ = false;
     bool counting_ = false;
+    bool estimating_ = false;
+    /// count_ is the source's estimate; rows from `split_` on are read from the end.
+    bool estimated_ = false;
+    std::size_t split_ = 0;
     bool refreshing_ = false;
     bool failed_ = false;
     std::size_t shownFirst_ = 0;

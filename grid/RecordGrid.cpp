@@ -1496,6 +1496,7 @@ void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
         paged_->SelectedRecordFetched = nullptr;
         paged_->Failed = nullptr;
         paged_->Refreshed = nullptr;
+        paged_->RowsShifted = nullptr;
         if (recordList_->ItemsSource().SameObject(tk::Value(paged_))) {
             recordList_->SetItemsSource({});
         }
@@ -1529,6 +1530,10 @@ void RecordGrid::ShowPaged(const std::shared_ptr<PagedRecordSource>& source)
     paged_->Refreshed = [this] {
         recordList_->EndRefresh();
         SetIsRefreshing(false);
+    };
+    paged_->RowsShifted = [this](std::ptrdiff_t rows) {
+        recordList_->ScrollTo(
+            recordList_->ScrollY() + static_cast<double>(rows) * recordList_->ActualRowHeight());
     };
     ApplyPagedSort();
     realisedToken_

@@ -133,15 +133,33 @@ public:
         }
         return true;
     }
-    /// Once counted, scrolls to the last row and paints it showing `name`.
+    /// Scrolls to the end once the scroll bar reaches past the first block (the source's
+    /// estimate, or the count), and runs the event loop until the list's last row is painted
+    /// showing `name`, the last row of the order; false after 60 s. The view is not scrolled
+    /// again: when the count replaces the estimate, the rows at the end must stay in view.
     bool PaintLast(const QString& name)
     {
-        if (!AwaitCount()) {
-            return false;
-        }
         auto& list = *grid_->RecordList();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (list.ItemCount() <= static_cast<std::size_t>(grid_->PageBlockSize())) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            AwaitEvents();
+        }
         list.ScrollTo(list.ContentHeight());
-        return PaintUntil(static_cast<std::size_t>(tableRows - 1), name);
+        while (std::chrono::steady_clock::now() < deadline) {
+            SettleEvents();
+            auto* renderer
+                = dynamic_cast<tk::qt::ListViewRenderer*>(platform_->Window().RendererFor(list));
+            if (renderer != nullptr && renderer->CellText(list.ItemCount() - 1, 0) == name) {
+                QPainter painter(&canvas_);
+                platform_->Window().render(&painter);
+                return true;
+            }
+            AwaitEvents();
+        }
+        return false;
     }
 
     grid::RecordGrid& Grid() { return *grid_; }

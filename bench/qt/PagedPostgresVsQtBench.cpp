@@ -6,8 +6,10 @@
 // paged_first_paint_pg_10m: open the table in a new grid and paint its first rows, against
 //   QSqlQueryModel on a new connection (Qt's driver reads the whole answer before it shows a row;
 //   its run is cut at 60 s, counter qt_capped).
-// paged_jump_to_end_pg_10m: open the table and paint its last row, against the same with Qt
-//   (scrollToBottom once the model has its rows), each from a new connection.
+// paged_jump_to_end_pg_10m: open the table and paint its last row (checked against the
+//   server's) at the end of the scroll bar, against the same with Qt (scrollToBottom once the
+//   model has its rows), each from a new connection. The grid reaches the end through the
+//   server's estimate while it counts, and keeps the last rows in view when the count lands.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -242,8 +242,9 @@ void JumpToEndSubject(benchmark::State& state)
         window.Open(Source());
         painted = window.PaintUntil(0, NameOfRow(1)) && painted;
         state.ResumeTiming();
-        // From the first page painted: what is left of the row count, which the scroll bar
-        // needs to reach the end, is part of the jump a person makes right after opening.
+        // From the first page painted, as a person jumps right after opening: the scroll bar
+        // reaching the end (the estimate or the count) is part of the jump, and the count
+        // runs meanwhile.
         painted = window.PaintLast(last) && painted;
         state.PauseTiming();
         window.Close();

@@ -77,6 +77,7 @@ struct PostgresRecordSource::Connection {
     {
     }
     pqxx::connection Link;
+    std::map<std::string, std::string> Prepared;
 };
 
 PostgresRecordSource::PostgresRecordSource(
@@ -89,33 +90,33 @@ PostgresRecordSource::PostgresRecordSource(
 
 PostgresRecordSource::~PostgresRecordSource() = default;
 
-void PostgresRecordSource::Disconnect()
+void PostgresRecordSource::Disconnect(Line line)
 {
-    prepared_.clear();
-    connection_.reset();
+    connections_[static_cast<std::size_t>(line)].reset();
 }
 
-void PostgresRecordSource::RunQuery(
-    const std::string& sql, const std::vector<SqlValue>& parameters, const RowHandler& row)
+void PostgresRecordSource::RunQuery(Line line, const std::string& sql,
+    const std::vector<SqlValue>& parameters, const RowHandler& row)
 {
+    auto& connection = connections_[static_cast<std::size_t>(line)];
     try {
-        if (!connection_) {
-            connection_ = std::make_unique<Connection>(connectionString_);
+        if (!connection) {
+            connection = std::make_unique<Connection>(connectionString_);
             // Nothing this connection runs may write, whatever the statement.
-            pqxx::nontransaction setup(connection_->Link);
+            pqxx::nontransaction setup(connection->Link);
             setup.exec("SET default_transaction_read_only = on");
         }
-        auto& name = prepared_[sql];
+        auto& name = connection->Prepared[sql];
         if (name.empty()) {
-            name = "rgk_paged_" + std::to_string(prepared_.size());
-            connection_->Link.prepare(name, sql);
+            name = "rgk_paged_" + std::to_string(connection->Prepared.size());
+            connection->Link.prepare(name, sql);
         }
         std::vector<std::optional<std::string>> texts;
         texts.reserve(parameters.size());
         for (const auto& parameter : parameters) {
             texts.push_back(AsText(parameter));
         }
-        pqxx::read_transaction transaction(connection_->Link);
+        pqxx::read_transaction transaction(connection->Link);
         pqxx::result result
             = transaction.exec_prepared(name, pqxx::prepare::make_dynamic_params(texts));
         std::vector<SqlValue> values;
@@ -130,16 +131,37 @@ void PostgresRecordSource::RunQuery(
         throw;
     } catch (const std::exception& error) {
         // A dropped connection or a failed statement: the next query connects again.
-        Disconnect();
+        Disconnect(line);
         throw PagedSourceError("PostgreSQL (" + Quote(Table()) + "): " + error.what());
     }
 }
 
 std::map<std::string, std::optional<ColumnKind>> PostgresRecordSource::DescribeTable()
 {
-    return ReadColumns("SELECT column_name::text, data_type::text FROM information_schema.columns "
-                       "WHERE table_schema = current_schema() AND table_name = $1",
+    // The catalog itself: information_schema's view of it takes several times as long to read
+    // on a new connection, which the first rows wait for.
+    return ReadColumns("SELECT attname::text, format_type(atttypid, NULL) FROM pg_attribute "
+                       "WHERE attrelid = to_regclass(quote_ident($1)) AND attnum > 0 "
+                       "AND NOT attisdropped",
         KindOf);
+}
+
+std::optional<std::size_t> PostgresRecordSource::EstimateTable()
+{
+    // Below zero: never vacuumed nor analysed; a view has no tuples of its own.
+    double tuples = -1;
+    Run(Line::Read,
+        "SELECT reltuples::float8 FROM pg_class WHERE oid = to_regclass(quote_ident($1)) "
+        "AND relkind = 'r'",
+        { SqlValue(Table()) }, [&](std::vector<SqlValue>& values) {
+            if (const auto* number = std::get_if<double>(&values.at(0))) {
+                tuples = *number;
+            }
+        });
+    if (tuples > 0) {
+        return static_cast<std::size_t>(tuples);
+    }
+    return std::nullopt;
 }
 
 } // namespace grid

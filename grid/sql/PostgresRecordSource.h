@@ -3,6 +3,7 @@
 // reuse. Built only when libpqxx is present.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +16,10 @@ namespace grid {
 class PostgresRecordSource : public SqlRecordSource {
     TK_OBJECT(PostgresRecordSource, SqlRecordSource)
 public:
-    /// Reads `table` (a table or view of the current schema) as records of type `Record`, keyed
-    /// by its integer member `keyMember`, unique per row. `connection` is a libpq connection
-    /// string ("host=/run/postgresql dbname=parcels"); it is used by the first query, so a
-    /// server that refuses is reported like any failure.
+    /// Reads `table` (a table or view, found on the search path) as records of type `Record`,
+    /// keyed by its integer member `keyMember`, unique per row. `connection` is a libpq
+    /// connection string ("host=/run/postgresql dbname=parcels"); it is used by the first query,
+    /// so a server that refuses is reported like any failure.
     template <class Record>
     static std::shared_ptr<PostgresRecordSource> Open(
         std::string connection, std::string table, std::string keyMember)
@@ -32,19 +33,19 @@ public:
     ~PostgresRecordSource() override;
 
 protected:
-    void RunQuery(const std::string& sql, const std::vector<SqlValue>& parameters,
+    void RunQuery(Line line, const std::string& sql, const std::vector<SqlValue>& parameters,
         const RowHandler& row) override;
     std::map<std::string, std::optional<ColumnKind>> DescribeTable() override;
-    void Disconnect() override;
+    void Disconnect(Line line) override;
+    /// The server's own estimate (pg_class.reltuples), kept up by VACUUM and ANALYZE.
+    std::optional<std::size_t> EstimateTable() override;
 
 private:
-    /// The libpqxx connection, kept out of this header.
+    /// A libpqxx connection (kept out of this header) and its prepared statements by their SQL.
     struct Connection;
 
     std::string connectionString_;
-    std::unique_ptr<Connection> connection_;
-    /// Prepared statements by their SQL.
-    std::map<std::string, std::string> prepared_;
+    std::array<std::unique_ptr<Connection>, LineCount> connections_;
 };
 
 } // namespace grid

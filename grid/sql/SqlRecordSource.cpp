@@ -94,7 +94,7 @@ std::map<std::string, std::optional<ColumnKind>> SqlRecordSource::ReadColumns(
     const std::string& sql, std::optional<ColumnKind> (*kindOf)(const std::string& type))
 {
     std::map<std::string, std::optional<ColumnKind>> columns;
-    RunQuery(sql, { SqlValue(table_) }, [&](std::vector<SqlValue>& row) {
+    Run(Line::Read, sql, { SqlValue(table_) }, [&](std::vector<SqlValue>& row) {
         const auto* name = std::get_if<std::string>(&row.at(0));
         const auto* type = std::get_if<std::string>(&row.at(1));
         if (name != nullptr) {
@@ -137,20 +137,49 @@ void SqlRecordSource::Forget()
     std::lock_guard lock(mutex_);
     counts_.clear();
     anchors_.clear();
+    anchorsFromEnd_.clear();
     ForgetSamples();
     keyRange_.reset();
     checked_ = false;
     // A file replaced or removed since is seen by the next query, not hidden by an open handle.
-    Disconnect();
+    for (std::size_t line = 0; line < LineCount; ++line) {
+        std::lock_guard running(lines_[line]);
+        Disconnect(static_cast<Line>(line));
+    }
+}
+
+void SqlRecordSource::Run(Line line, const std::string& sql,
+    const std::vector<SqlValue>& parameters, const RowHandler& row)
+{
+    std::lock_guard running(lines_[static_cast<std::size_t>(line)]);
+    ++statements_;
+    RunQuery(line, sql, parameters, row);
 }
 
 // [SECTION] Counting and fetching
 
 std::size_t SqlRecordSource::CountRows(const PagedQuery& query)
 {
+    std::vector<SqlValue> parameters;
+    std::string sql;
+    {
+        std::lock_guard lock(mutex_);
+        CheckTable();
+        if (auto known = counts_.find(query.Filter); known != counts_.end()) {
+            return known->second;
+        }
+        sql = CountSql(query, parameters);
+    }
+    // Counted on a line of its own, without the source's lock: reads go on meanwhile.
+    std::size_t count = 0;
+    Run(Line::Count, sql, parameters, [&](std::vector<SqlValue>& row) {
+        if (const auto* number = std::get_if<std::int64_t>(&row.at(0))) {
+            count = static_cast<std::size_t>(*number);
+        }
+    });
     std::lock_guard lock(mutex_);
-    CheckTable();
-    return CountLocked(query);
+    counts_[query.Filter] = count;
+    return count;
 }
 
 std::size_t SqlRecordSource::CountLocked(const PagedQuery& query)
@@ -159,19 +188,72 @@ std::size_t SqlRecordSource::CountLocked(const PagedQuery& query)
         return known->second;
     }
     std::vector<SqlValue> parameters;
-    std::string sql = "SELECT count(*) FROM " + Quote(table_);
-    if (!query.Filter.empty()) {
-        sql += " WHERE " + FilterSql(query, parameters);
-    }
+    std::string sql = CountSql(query, parameters);
     std::size_t count = 0;
-    ++statements_;
-    RunQuery(sql, parameters, [&](std::vector<SqlValue>& row) {
+    Run(Line::Read, sql, parameters, [&](std::vector<SqlValue>& row) {
         if (const auto* number = std::get_if<std::int64_t>(&row.at(0))) {
             count = static_cast<std::size_t>(*number);
         }
     });
     counts_[query.Filter] = count;
     return count;
+}
+
+std::string SqlRecordSource::CountSql(
+    const PagedQuery& query, std::vector<SqlValue>& parameters) const
+{
+    std::string sql = "SELECT count(*) FROM " + Quote(table_);
+    if (!query.Filter.empty()) {
+        sql += " WHERE " + FilterSql(query, parameters);
+    }
+    return sql;
+}
+
+std::optional<std::size_t> SqlRecordSource::EstimateRows(const PagedQuery& query)
+{
+    std::lock_guard lock(mutex_);
+    CheckTable();
+    if (auto known = counts_.find(query.Filter); known != counts_.end()) {
+        return known->second;
+    }
+    // The engines' statistics say nothing of a filter's matches.
+    if (!query.Filter.empty()) {
+        return std::nullopt;
+    }
+    return EstimateTable();
+}
+
+std::optional<std::size_t> SqlRecordSource::EstimateTable()
+{
+    // A key of the record's own may be a view's, whose bounds can cost a scan of all of it.
+    if (keyIsMember_) {
+        return std::nullopt;
+    }
+    const KeyRange& range = KeysLocked();
+    if (range.High < range.Low) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(
+        static_cast<std::uint64_t>(range.High) - static_cast<std::uint64_t>(range.Low) + 1);
+}
+
+const SqlRecordSource::KeyRange& SqlRecordSource::KeysLocked()
+{
+    if (!keyRange_) {
+        // Each bound on its own, which engines read from an end of the key's index.
+        std::string sql = "SELECT (SELECT min(" + keyColumn_ + ") FROM " + Quote(table_)
+            + "), (SELECT max(" + keyColumn_ + ") FROM " + Quote(table_) + ")";
+        KeyRange range;
+        Run(Line::Read, sql, {}, [&](std::vector<SqlValue>& values) {
+            const auto* low = std::get_if<std::int64_t>(&values.at(0));
+            const auto* high = std::get_if<std::int64_t>(&values.at(1));
+            if (low != nullptr && high != nullptr) {
+                range = { *low, *high };
+            }
+        });
+        keyRange_ = range;
+    }
+    return *keyRange_;
 }
 
 std::vector<std::size_t> SqlRecordSource::SortColumns(const PagedQuery& query) const
@@ -188,17 +270,78 @@ std::vector<std::size_t> SqlRecordSource::SortColumns(const PagedQuery& query) c
     return columns;
 }
 
-std::vector<PagedRow> SqlRecordSource::FetchRows(
-    const PagedQuery& query, std::size_t first, std::size_t count)
+std::vector<std::size_t> SqlRecordSource::BeginRead(const PagedQuery& query)
 {
-    std::lock_guard lock(mutex_);
     CheckTable();
     auto sortColumns = SortColumns(query);
     if (!(query == anchorQuery_)) {
         anchors_.clear();
+        anchorsFromEnd_.clear();
         ForgetSamples();
         anchorQuery_ = query;
     }
+    return sortColumns;
+}
+
+std::vector<PagedRow> SqlRecordSource::FetchRows(
+    const PagedQuery& query, std::size_t first, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    auto sortColumns = BeginRead(query);
+    return FetchLocked(query, sortColumns, first, count);
+}
+
+std::vector<PagedRow> SqlRecordSource::FetchLastRows(
+    const PagedQuery& query, std::size_t fromEnd, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    auto sortColumns = BeginRead(query);
+    if (count == 0) {
+        return {};
+    }
+    if (auto known = counts_.find(query.Filter); known != counts_.end()) {
+        // Counted: the rows have their places from the first row.
+        std::size_t total = known->second;
+        if (fromEnd >= total) {
+            return {};
+        }
+        std::size_t rows = std::min(count, total - fromEnd);
+        auto fetched = FetchLocked(query, sortColumns, total - fromEnd - rows, rows);
+        std::reverse(fetched.begin(), fetched.end());
+        return fetched;
+    }
+    // Read backwards, from the last row or the nearest last row read before it.
+    const Anchor* from = nullptr;
+    std::size_t skip = fromEnd;
+    if (auto next = anchorsFromEnd_.lower_bound(fromEnd); next != anchorsFromEnd_.begin()) {
+        auto before = std::prev(next);
+        from = &before->second;
+        skip = fromEnd - before->first - 1;
+    }
+    skipped_ += skip;
+    auto rows = Read(query, sortColumns, from, true, skip, count);
+    if (rows.empty()) {
+        return {};
+    }
+    RememberFromEnd(fromEnd, rows.front(), sortColumns);
+    RememberFromEnd(fromEnd + rows.size() - 1, rows.back(), sortColumns);
+    return MakeRows(rows);
+}
+
+void SqlRecordSource::RememberFromEnd(std::size_t fromEnd, const std::vector<SqlValue>& values,
+    const std::vector<std::size_t>& sortColumns)
+{
+    anchorsFromEnd_[fromEnd] = AnchorOf(values, sortColumns);
+    if (anchorsFromEnd_.size() > maxAnchors) {
+        auto front = anchorsFromEnd_.begin();
+        auto back = std::prev(anchorsFromEnd_.end());
+        anchorsFromEnd_.erase(fromEnd - front->first > back->first - fromEnd ? front : back);
+    }
+}
+
+std::vector<PagedRow> SqlRecordSource::FetchLocked(const PagedQuery& query,
+    const std::vector<std::size_t>& sortColumns, std::size_t first, std::size_t count)
+{
     if (count == 0) {
         return {};
     }
@@ -237,7 +380,11 @@ std::vector<PagedRow> SqlRecordSource::FetchRows(
     std::size_t begin = start.Backwards ? last + 1 - rows.size() : first;
     Remember(begin, rows.front(), sortColumns);
     Remember(begin + rows.size() - 1, rows.back(), sortColumns);
+    return MakeRows(rows);
+}
 
+std::vector<PagedRow> SqlRecordSource::MakeRows(std::vector<std::vector<SqlValue>>& rows) const
+{
     std::vector<PagedRow> result;
     result.reserve(rows.size());
     std::size_t members = mapping_.Columns().size();
@@ -277,24 +424,9 @@ std::optional<SqlRecordSource::Anchor> SqlRecordSource::KeyedAnchor(const PagedQ
     if (!byKey || !query.Filter.empty() || row >= total) {
         return std::nullopt;
     }
-    if (!keyRange_) {
-        // Each bound on its own, which engines read from an end of the key's index.
-        std::string sql = "SELECT (SELECT min(" + keyColumn_ + ") FROM " + Quote(table_)
-            + "), (SELECT max(" + keyColumn_ + ") FROM " + Quote(table_) + ")";
-        KeyRange range;
-        ++statements_;
-        RunQuery(sql, {}, [&](std::vector<SqlValue>& values) {
-            const auto* low = std::get_if<std::int64_t>(&values.at(0));
-            const auto* high = std::get_if<std::int64_t>(&values.at(1));
-            if (low != nullptr && high != nullptr) {
-                range = { *low, *high };
-            }
-        });
-        keyRange_ = range;
-    }
     // Unique keys spanning no more values than there are rows take every value in the span:
     // the row at a position has the key that far from the first (or last) key.
-    const KeyRange& range = *keyRange_;
+    const KeyRange& range = KeysLocked();
     auto span = static_cast<std::uint64_t>(range.High) - static_cast<std::uint64_t>(range.Low);
     if (range.High < range.Low || span != total - 1) {
         return std::nullopt;
@@ -476,8 +608,8 @@ std::vector<std::vector<SqlValue>> SqlRecordSource::Read(const PagedQuery& query
 
     std::vector<std::vector<SqlValue>> rows;
     rows.reserve(limit);
-    ++statements_;
-    RunQuery(sql, parameters, [&](std::vector<SqlValue>& row) { rows.push_back(std::move(row)); });
+    Run(Line::Read, sql, parameters,
+        [&](std::vector<SqlValue>& row) { rows.push_back(std::move(row)); });
     return rows;
 }
 

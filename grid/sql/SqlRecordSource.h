@@ -4,12 +4,16 @@
 // last), ordered by the sort keys and then the row key, so a block deep in a long table costs
 // what the first one does instead of counting past every row before it. A jump far from every
 // known row seeks by key arithmetic in the key's own order when the keys have no gaps, and
-// otherwise from the nearest of the positions sampled a stride apart. Every value, the
+// otherwise from the nearest of the positions sampled a stride apart. The last rows are read
+// backwards from the end, so they show before a long table is counted; the count runs on a
+// connection of its own, beside the reads. Every value, the
 // filter text included, is bound as a parameter; identifiers come from the record's
 // description and the table name given in code, always quoted. An engine supplies the queries.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,6 +38,9 @@ public:
     std::size_t CountRows(const PagedQuery& query) override;
     std::vector<PagedRow> FetchRows(
         const PagedQuery& query, std::size_t first, std::size_t count) override;
+    std::optional<std::size_t> EstimateRows(const PagedQuery& query) override;
+    std::vector<PagedRow> FetchLastRows(
+        const PagedQuery& query, std::size_t fromEnd, std::size_t count) override;
     void Forget() override;
 
     const RecordMapping& Mapping() const { return mapping_; }
@@ -66,16 +73,26 @@ protected:
         std::string rowKey, Dialect dialect);
 
     using RowHandler = std::function<void(std::vector<SqlValue>& row)>;
-    /// Runs `sql` with `parameters` and calls `row` with each row's values. Throws
-    /// PagedSourceError.
-    virtual void RunQuery(
-        const std::string& sql, const std::vector<SqlValue>& parameters, const RowHandler& row)
+    /// The connections a source keeps: one for reading rows, one for counting them, so that
+    /// reads need not wait for a count. Each is used by one thread at a time.
+    enum class Line : std::uint8_t { Read, Count };
+    static constexpr std::size_t LineCount = 2;
+    /// Runs `sql` with `parameters` on the connection of `line` and calls `row` with each
+    /// row's values. Throws PagedSourceError.
+    virtual void RunQuery(Line line, const std::string& sql,
+        const std::vector<SqlValue>& parameters, const RowHandler& row)
         = 0;
     /// The columns of the table or view and the kind each declares (nothing when the engine
     /// cannot tell); empty when there is no such table or view. Throws PagedSourceError.
     virtual std::map<std::string, std::optional<ColumnKind>> DescribeTable() = 0;
-    /// Lets go of the connection: the next query opens it again.
-    virtual void Disconnect() { }
+    /// RunQuery on `line`, once the line is free; counted in StatementCount.
+    void Run(Line line, const std::string& sql, const std::vector<SqlValue>& parameters,
+        const RowHandler& row);
+    /// Lets go of the connection of `line`: the next query on it opens it again.
+    virtual void Disconnect(Line) { }
+    /// About how many rows the table has, from the engine's statistics, or nothing; by default,
+    /// keyed by the row id, the span of the row ids, which the table's own order answers at once.
+    virtual std::optional<std::size_t> EstimateTable();
 
     /// What DescribeTable answers from `sql`, which is run with the table's name as its one
     /// parameter and lists each column's name and declared type, the type read by `kindOf`.
@@ -101,6 +118,14 @@ private:
 
     void CheckTable();
     std::size_t CountLocked(const PagedQuery& query);
+    /// The count statement of `query`.
+    std::string CountSql(const PagedQuery& query, std::vector<SqlValue>& parameters) const;
+    /// Reads the order, forgetting what was learnt under another one.
+    std::vector<std::size_t> BeginRead(const PagedQuery& query);
+    std::vector<PagedRow> FetchLocked(const PagedQuery& query,
+        const std::vector<std::size_t>& sortColumns, std::size_t first, std::size_t count);
+    std::vector<PagedRow> MakeRows(std::vector<std::vector<SqlValue>>& rows) const;
+    const KeyRange& KeysLocked();
     /// The sort columns' positions in the mapping; throws for a member the record lacks.
     std::vector<std::size_t> SortColumns(const PagedQuery& query) const;
     std::string FilterSql(const PagedQuery& query, std::vector<SqlValue>& parameters) const;
@@ -121,6 +146,9 @@ private:
     void Sample(const PagedQuery& query, const std::vector<std::size_t>& sortColumns,
         std::size_t first, std::size_t last, std::size_t total);
     void ForgetSamples();
+    /// Remembers a row of the last rows by its place from the end.
+    void RememberFromEnd(std::size_t fromEnd, const std::vector<SqlValue>& values,
+        const std::vector<std::size_t>& sortColumns);
     Anchor AnchorOf(
         const std::vector<SqlValue>& values, const std::vector<std::size_t>& sortColumns) const;
     void Remember(std::size_t row, const std::vector<SqlValue>& values,
@@ -134,12 +162,17 @@ private:
     Dialect dialect_;
     std::string selectList_;
 
+    /// Held while the source's state is read or changed, and while the read line runs.
     std::mutex mutex_;
+    /// Held while a line runs a query or lets go of its connection.
+    std::array<std::mutex, LineCount> lines_;
     bool checked_ = false;
     /// Counts by filter text, and the anchors learnt under `anchorQuery_`, by row.
     std::map<std::string, std::size_t> counts_;
     PagedQuery anchorQuery_;
     std::map<std::size_t, Anchor> anchors_;
+    /// Anchors of the last rows, by their place from the end, learnt before the rows are counted.
+    std::map<std::size_t, Anchor> anchorsFromEnd_;
     /// Positions sampled a stride apart under `anchorQuery_`: how many from each end.
     std::map<std::size_t, Anchor> samples_;
     std::size_t sampledForward_ = 0;
@@ -147,7 +180,7 @@ private:
     std::size_t sampleStride_ = DefaultSampleStride;
     /// The smallest and largest key, while the rows are not forgotten.
     std::optional<KeyRange> keyRange_;
-    std::size_t statements_ = 0;
+    std::atomic<std::size_t> statements_ = 0;
     std::size_t skipped_ = 0;
 };
 

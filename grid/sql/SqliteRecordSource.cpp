@@ -40,31 +40,36 @@ SqliteRecordSource::SqliteRecordSource(RecordMapping mapping, std::string path, 
 
 SqliteRecordSource::~SqliteRecordSource() = default;
 
-void SqliteRecordSource::Disconnect()
+void SqliteRecordSource::Disconnect(Line line)
 {
-    statements_.clear();
-    database_.reset();
+    auto& connection = connections_[static_cast<std::size_t>(line)];
+    connection.Statements.clear();
+    connection.Database.reset();
 }
 
-SQLite::Statement& SqliteRecordSource::Prepare(const std::string& sql)
+SQLite::Statement& SqliteRecordSource::Prepare(Connection& connection, const std::string& sql)
 {
-    if (!database_) {
-        database_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READONLY, BusyTimeoutMs);
+    if (!connection.Database) {
+        // One thread at a time uses a connection (SqlRecordSource holds its line), so SQLite's
+        // own locking of it is not needed.
+        connection.Database = std::make_unique<SQLite::Database>(
+            path_, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX, BusyTimeoutMs);
         // Nothing this connection runs may write, whatever the statement.
-        database_->exec("PRAGMA query_only = 1");
+        connection.Database->exec("PRAGMA query_only = 1");
     }
-    auto& statement = statements_[sql];
+    auto& statement = connection.Statements[sql];
     if (!statement) {
-        statement = std::make_unique<SQLite::Statement>(*database_, sql);
+        statement = std::make_unique<SQLite::Statement>(*connection.Database, sql);
     }
     return *statement;
 }
 
-void SqliteRecordSource::RunQuery(
-    const std::string& sql, const std::vector<SqlValue>& parameters, const RowHandler& row)
+void SqliteRecordSource::RunQuery(Line line, const std::string& sql,
+    const std::vector<SqlValue>& parameters, const RowHandler& row)
 {
+    auto& connection = connections_[static_cast<std::size_t>(line)];
     try {
-        SQLite::Statement& statement = Prepare(sql);
+        SQLite::Statement& statement = Prepare(connection, sql);
         statement.reset();
         statement.clearBindings();
         for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -106,12 +111,10 @@ void SqliteRecordSource::RunQuery(
     } catch (const SQLite::Exception& error) {
         // The connection may be broken (a corrupt or replaced file): the next query opens it
         // again.
-        Disconnect();
+        Disconnect(line);
         throw PagedSourceError("SQLite (" + path_ + ", " + Quote(Table()) + "): " + error.what());
     } catch (...) {
-        if (database_) {
-            Disconnect();
-        }
+        Disconnect(line);
         throw;
     }
 }

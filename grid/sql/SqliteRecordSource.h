@@ -3,6 +3,7 @@
 // write to it) with prepared statements kept for reuse.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,17 +41,21 @@ public:
     ~SqliteRecordSource() override;
 
 protected:
-    void RunQuery(const std::string& sql, const std::vector<SqlValue>& parameters,
+    void RunQuery(Line line, const std::string& sql, const std::vector<SqlValue>& parameters,
         const RowHandler& row) override;
     std::map<std::string, std::optional<ColumnKind>> DescribeTable() override;
-    void Disconnect() override;
+    void Disconnect(Line line) override;
 
 private:
-    SQLite::Statement& Prepare(const std::string& sql);
+    /// A connection and the statements prepared on it.
+    struct Connection {
+        std::unique_ptr<SQLite::Database> Database;
+        std::map<std::string, std::unique_ptr<SQLite::Statement>> Statements;
+    };
+    SQLite::Statement& Prepare(Connection& connection, const std::string& sql);
 
     std::string path_;
-    std::unique_ptr<SQLite::Database> database_;
-    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+    std::array<Connection, LineCount> connections_;
 };
 
 } // namespace grid

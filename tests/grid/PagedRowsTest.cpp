@@ -1,5 +1,6 @@
 // The grid's paging over a source whose rows are numbers 0..n-1 (a row's key is its number),
-// with a gate that holds fetches under way, so blocks can be caught in flight.
+// with gates that hold fetches and counts under way, so they can be caught in flight, and an
+// estimate of its rows that may be wrong.
 #include "GridTestSupport.h"
 
 #include <chrono>
@@ -24,9 +25,33 @@ public:
     std::size_t CountRows(const grid::PagedQuery&) override
     {
         std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !countsHeld_; });
         ++counts_;
         Fail();
         return keys_.size();
+    }
+
+    std::optional<std::size_t> EstimateRows(const grid::PagedQuery&) override
+    {
+        std::lock_guard lock(mutex_);
+        return estimate_;
+    }
+
+    /// Read back from the end without counting, as an engine reads its order backwards.
+    std::vector<grid::PagedRow> FetchLastRows(
+        const grid::PagedQuery& query, std::size_t fromEnd, std::size_t count) override
+    {
+        std::lock_guard lock(mutex_);
+        fetchedFromEnd_.push_back(fromEnd);
+        Fail();
+        bool descending = !query.Sort.empty() && query.Sort[0].Descending;
+        std::vector<grid::PagedRow> rows;
+        for (std::size_t i = fromEnd; i < std::min(fromEnd + count, keys_.size()); ++i) {
+            std::size_t place = keys_.size() - 1 - i;
+            std::int32_t key = keys_[descending ? keys_.size() - 1 - place : place];
+            rows.push_back({ key, tk::Value(MakePerson("p" + std::to_string(key), key)) });
+        }
+        return rows;
     }
 
     std::vector<grid::PagedRow> FetchRows(
@@ -66,6 +91,28 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::seconds(5), [&] { return running_ > 0; });
     }
+    /// Counts wait until ReleaseCounts.
+    void HoldCounts()
+    {
+        std::lock_guard lock(mutex_);
+        countsHeld_ = true;
+    }
+    void ReleaseCounts()
+    {
+        std::lock_guard lock(mutex_);
+        countsHeld_ = false;
+        changed_.notify_all();
+    }
+    void SetEstimate(std::optional<std::size_t> rows)
+    {
+        std::lock_guard lock(mutex_);
+        estimate_ = rows;
+    }
+    std::vector<std::size_t> FetchedFromEnd()
+    {
+        std::lock_guard lock(mutex_);
+        return fetchedFromEnd_;
+    }
     void SetFailing(bool failing)
     {
         std::lock_guard lock(mutex_);
@@ -104,6 +151,9 @@ private:
     std::condition_variable changed_;
     std::vector<std::int32_t> keys_;
     std::vector<std::size_t> fetched_;
+    std::vector<std::size_t> fetchedFromEnd_;
+    std::optional<std::size_t> estimate_;
+    bool countsHeld_ = false;
     int counts_ = 0;
     int running_ = 0;
     bool held_ = false;
@@ -112,15 +162,31 @@ private:
 
 class PagedGrid : public HeadlessTest {
 protected:
+    void TearDown() override
+    {
+        // A test that stopped early leaves nothing held for the grid to wait on.
+        if (source) {
+            source->Release();
+            source->ReleaseCounts();
+        }
+        grid.reset();
+        HeadlessTest::TearDown();
+    }
+
     static constexpr std::int32_t block = 50;
     static constexpr double rowHeight = 40;
 
-    /// `held`: the source holds its fetches from the start.
-    void Open(std::int32_t rows, bool held = false)
+    /// `held`: the source holds its fetches from the start. `estimate`: what the source
+    /// estimates its rows to be, with its counts held until ReleaseCounts.
+    void Open(std::int32_t rows, bool held = false, std::optional<std::size_t> estimate = {})
     {
         source = std::make_shared<NumberSource>(rows);
         if (held) {
             source->Hold();
+        }
+        if (estimate) {
+            source->SetEstimate(estimate);
+            source->HoldCounts();
         }
         grid = std::make_shared<grid::RecordGrid>();
         grid->SetColumns(PersonColumns());
@@ -383,4 +449,75 @@ TEST_F(PagedGrid, AnOrderTheGridRefusesIsRefusedBeforeItIsStoredAndNothingIsFetc
     EXPECT_TRUE(Paged().Query().Sort.empty());
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(source->Fetched().empty());
+}
+
+TEST_F(PagedGrid, AJumpToTheEndBeforeTheCountShowsTheTrueLastRowsWhichStayInViewWhenItLands)
+{
+    // The estimate too low, too high, and right.
+    for (std::size_t estimate : { 90000U, 130000U, 100000U }) {
+        Open(100000, false, estimate);
+        ASSERT_TRUE(PumpUntil([&] { return grid->RecordList()->ItemCount() == estimate; }))
+            << estimate;
+        ScrollToRow(estimate);
+        // The last rows, read back from the end, not counted and not read forwards.
+        ASSERT_TRUE(PumpUntil([&] { return !Shown().empty() && FirstShown() >= 0; })) << estimate;
+        EXPECT_EQ(Shown().back(), 99999) << estimate;
+        EXPECT_EQ(grid->RecordList()->RealisedRows().back().Index, estimate - 1) << estimate;
+        EXPECT_EQ(source->FetchedFromEnd(), (std::vector<std::size_t> { 0 })) << estimate;
+        EXPECT_EQ(source->Fetched(), (std::vector<std::size_t> { 0 })) << estimate;
+        EXPECT_EQ(source->Counts(), 0) << estimate;
+        auto before = Shown();
+        // The count lands: the rows keep their place from the end, at their true places.
+        source->ReleaseCounts();
+        ASSERT_TRUE(Settle()) << estimate;
+        EXPECT_TRUE(Paged().IsCounted());
+        EXPECT_EQ(grid->RecordList()->ItemCount(), 100000U) << estimate;
+        EXPECT_EQ(Shown(), before) << estimate;
+        EXPECT_EQ(grid->RecordList()->RealisedRows().back().Index, 99999U) << estimate;
+        // No row read again: the blocks read from the end took their places.
+        EXPECT_EQ(source->FetchedFromEnd().size(), 1U) << estimate;
+        EXPECT_EQ(source->Fetched().size(), 1U) << estimate;
+        ScrollToRow(99940);
+        ASSERT_TRUE(Settle()) << estimate;
+        EXPECT_EQ(FirstShown(), 99938) << estimate;
+    }
+}
+
+TEST_F(PagedGrid, RowsReadFromTheEndPastTheFirstRowCountTheRowsBeforeTheCountLands)
+{
+    // 120 rows estimated at 300: rows 150 on are read from the end, and from the end the
+    // rows run out at 120.
+    Open(120, false, 300);
+    ASSERT_TRUE(PumpUntil([&] { return grid->RecordList()->ItemCount() == 300; }));
+    ScrollToRow(152);
+    ASSERT_TRUE(PumpUntil([&] { return Paged().IsCounted(); }));
+    EXPECT_EQ(source->Counts(), 0);
+    EXPECT_EQ(grid->RecordList()->ItemCount(), 120U);
+    ScrollToRow(120);
+    ASSERT_TRUE(PumpUntil([&] { return !Shown().empty() && Shown().back() == 119; }));
+    EXPECT_EQ(grid->RecordList()->RealisedRows().back().Index, 119U);
+    auto shown = Shown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), -1), 0);
+    source->ReleaseCounts();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(grid->RecordList()->ItemCount(), 120U);
+}
+
+TEST_F(PagedGrid, ASortChangeAtTheEndBeforeTheCountReadsTheNewOrdersLastRows)
+{
+    Open(100000, false, 100000);
+    ASSERT_TRUE(PumpUntil([&] { return grid->RecordList()->ItemCount() == 100000; }));
+    ScrollToRow(100000);
+    ASSERT_TRUE(PumpUntil([&] { return !Shown().empty() && Shown().back() == 99999; }));
+    auto& ageHeader = *grid->HeaderLayout()->Children().Views().at(1);
+    ageHeader.SendTap();
+    ageHeader.SendTap();
+    // Descending, the last row is 0.
+    ASSERT_TRUE(PumpUntil([&] { return !Shown().empty() && Shown().back() == 0; }));
+    EXPECT_EQ(FirstShown(), 11);
+    EXPECT_EQ(source->Counts(), 0);
+    source->ReleaseCounts();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Shown().back(), 0);
+    EXPECT_EQ(grid->RecordList()->RealisedRows().back().Index, 99999U);
 }

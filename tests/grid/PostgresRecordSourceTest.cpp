@@ -103,6 +103,18 @@ TEST_F(PostgresSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
     EXPECT_EQ(source->SkippedRows(), 0U);
 }
 
+TEST_F(PostgresSource, TheLastRowsAreReadFromTheEndBeforeTheRowsAreCounted)
+{
+    // The server's estimate, once the table is analysed.
+    {
+        pqxx::connection admin(server_->ConnectionString());
+        pqxx::nontransaction work(admin);
+        work.exec("ANALYZE people");
+    }
+    CheckLastRows(
+        rows_, [] { return Source(); }, rows_.size());
+}
+
 TEST_F(PostgresSource, DeepJumpsSeekByKeyOrFromSampledPositions)
 {
     CheckDeepJumps(

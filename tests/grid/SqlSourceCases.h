@@ -134,6 +134,45 @@ template <class Open> void CheckPagingCases(const std::vector<Row>& all, Open op
     }
 }
 
+/// The last rows read back from the end before the rows are counted (the nearest rows read
+/// before as the start), then after: each block is the end of the order, last row first.
+/// Unfiltered, the source estimates `estimate` rows; it does not estimate a filter's.
+template <class Open>
+void CheckLastRows(const std::vector<Row>& all, Open open, std::size_t estimate)
+{
+    using Sort = std::vector<grid::PagedSortKey>;
+    const grid::PagedQuery queries[] = {
+        { {}, "" },
+        { Sort { { "Age", true } }, "" },
+        { Sort { { "City", false }, { "Age", true } }, "" },
+        { Sort { { "Name", false } }, "N4" },
+    };
+    for (const auto& query : queries) {
+        auto source = open();
+        auto expected = Expected(all, query);
+        std::reverse(expected.begin(), expected.end());
+        auto check = [&](std::size_t fromEnd, std::size_t count, const char* when) {
+            std::vector<std::int64_t> want;
+            for (std::size_t i = fromEnd; i < std::min(fromEnd + count, expected.size()); ++i) {
+                want.push_back(expected[i]);
+            }
+            EXPECT_EQ(Keys(source->FetchLastRows(query, fromEnd, count)), want)
+                << query.Filter << ", " << query.Sort.size() << " keys, " << fromEnd << " " << when;
+        };
+        EXPECT_EQ(source->EstimateRows(query),
+            query.Filter.empty() ? std::optional<std::size_t>(estimate) : std::nullopt);
+        for (std::size_t fromEnd : { 0U, 64U, 128U, 500U, 436U, 990U, 2000U }) {
+            check(fromEnd, 64, "before the count");
+        }
+        ASSERT_EQ(source->CountRows(query), expected.size());
+        EXPECT_EQ(source->EstimateRows(query), expected.size());
+        for (std::size_t fromEnd :
+            { std::size_t { 0 }, std::size_t { 300 }, expected.size() - 10 }) {
+            check(fromEnd, 64, "after the count");
+        }
+    }
+}
+
 /// Jumps far from every known row, in a source sampling every `stride` rows, return the rows
 /// of the order. In the key's own order with no gap between the keys (`denseKeys`), no row is
 /// skipped; in any other, once a walk from an end has passed a place, a jump there skips under

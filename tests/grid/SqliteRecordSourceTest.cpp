@@ -139,6 +139,20 @@ TEST_F(SqliteSource, BlocksNextToKnownRowsAndAtTheEndSkipNoRows)
     EXPECT_EQ(source->SkippedRows(), 100U);
 }
 
+TEST_F(SqliteSource, TheLastRowsAreReadFromTheEndBeforeTheRowsAreCounted)
+{
+    // The estimate is the span of the rowids, which gaps left by removed rows make too large.
+    CheckLastRows(
+        rows_, [&] { return Source(); }, rowCount);
+    {
+        SQLite::Database writer(path_, SQLite::OPEN_READWRITE);
+        writer.exec("DELETE FROM people WHERE rowid % 3 = 0");
+    }
+    std::erase_if(rows_, [](const Row& row) { return row.Id % 3 == 0; });
+    CheckLastRows(
+        rows_, [&] { return Source(); }, rowCount);
+}
+
 TEST_F(SqliteSource, DeepJumpsSeekByKeyOrFromSampledPositions)
 {
     CheckDeepJumps(
