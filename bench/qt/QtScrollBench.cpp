@@ -3,14 +3,18 @@
 // page), against the same grid holding only the 1,000 records it scrolls through. Both show the
 // same records with the same steps and recycle their rows: after warm-up no widget may be made.
 //
-// The figure is a few milliseconds a page, which a busy neighbour moves easily. So every timed
-// iteration scrolls both grids in turns (each in a window of its own), the role's samples are
-// registered alternately (subject, baseline, subject, ...), and each sample scrolls many pages:
-// whatever slows the machine slows both roles alike.
+// The figure is a few milliseconds a page, which a busy neighbour moves easily. So the two grids
+// (each in a window of its own) scroll in turns of many pages, which of them goes first
+// alternating, and each role's figure is the sum of its turns in the same sample: whatever
+// slows the machine slows both alike. A turn is timed by the processor time of the UI thread,
+// which does all of the work (layout, widgets, painting), so time the system gives to other
+// programs is not counted for either. A sample is measured when either of its roles is first
+// reported, and the samples of the two roles alternate (subject, baseline, subject, ...).
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,7 +42,7 @@ constexpr std::size_t smallCount = 1'000;
 constexpr double span = 30000;
 constexpr int warmUpPages = 60;
 constexpr int pagesPerTurn = 8;
-constexpr int turnsPerSample = 12;
+constexpr std::size_t turnsPerSample = 12;
 constexpr int samplesPerRole = 5;
 
 /// A grid with five columns and two-colour palettes, as the demo's results screen has, in a Qt
@@ -100,6 +104,14 @@ private:
     double pageHeight_ = 0;
 };
 
+/// Processor time the calling thread has used, in seconds.
+double ThreadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 /// The shipments from `first` on, `count` of them, as a new record source.
 std::shared_ptr<tk::List> Slice(std::size_t first, std::size_t count)
 {
@@ -109,48 +121,71 @@ std::shared_ptr<tk::List> Slice(std::size_t first, std::size_t count)
         std::vector<tk::Value>(begin, begin + static_cast<std::ptrdiff_t>(count)));
 }
 
-/// One sample of a role: both grids scroll `pagesPerTurn` pages in turns (which goes first
-/// alternates), and the role's turns are timed.
-void ScrollInTurns(benchmark::State& state, bool timeSubject)
+/// One sample: the processor seconds of each turn, by role (subject, baseline).
+struct Sample {
+    std::array<std::vector<double>, 2> Turns;
+    bool MadeWidgets = false;
+    /// Which roles were reported from it: a role asked for again (repetitions) gets a new one.
+    std::array<bool, 2> Reported {};
+};
+
+/// Makes both grids, warms them up, then scrolls them `pagesPerTurn` pages in turns.
+Sample MeasureSample()
 {
     EnsureApplication();
     // Made in this order and destroyed in the other: each platform restores what the one before
     // it set up.
     ScrolledGrid subject(Slice(0, bench::MillionShipments().size()), firstShown);
     ScrolledGrid baseline(Slice(firstShown, smallCount), 0);
-    subject.Scroll(warmUpPages);
-    baseline.Scroll(warmUpPages);
-    const std::array<std::size_t, 2> widgets { subject.WidgetCount(), baseline.WidgetCount() };
-
-    ScrolledGrid& timed = timeSubject ? subject : baseline;
-    ScrolledGrid& other = timeSubject ? baseline : subject;
-    bool timedFirst = true;
-    for (auto _ : state) {
-        if (!timedFirst) {
-            other.Scroll(pagesPerTurn);
-        }
-        auto begin = std::chrono::steady_clock::now();
-        timed.Scroll(pagesPerTurn);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (timedFirst) {
-            other.Scroll(pagesPerTurn);
-        }
-        timedFirst = !timedFirst;
+    const std::array<ScrolledGrid*, 2> grids { &subject, &baseline };
+    std::array<std::size_t, 2> widgets {};
+    for (std::size_t role = 0; role < 2; ++role) {
+        grids[role]->Scroll(warmUpPages);
+        widgets[role] = grids[role]->WidgetCount();
     }
-    if (subject.WidgetCount() != widgets[0] || baseline.WidgetCount() != widgets[1]) {
+    Sample sample;
+    for (std::size_t turn = 0; turn < turnsPerSample; ++turn) {
+        for (std::size_t step = 0; step < 2; ++step) {
+            std::size_t role = (turn + step) % 2;
+            double begin = ThreadSeconds();
+            grids[role]->Scroll(pagesPerTurn);
+            sample.Turns[role].push_back(ThreadSeconds() - begin);
+        }
+    }
+    for (std::size_t role = 0; role < 2; ++role) {
+        sample.MadeWidgets = sample.MadeWidgets || grids[role]->WidgetCount() != widgets[role];
+    }
+    return sample;
+}
+
+/// Reports the turns of `role` (0 subject, 1 baseline) in sample `index`, one an iteration.
+void ReportTurns(benchmark::State& state, int index, std::size_t role)
+{
+    static std::map<int, Sample> samples;
+    auto sample = samples.find(index);
+    if (sample == samples.end() || sample->second.Reported[role]) {
+        sample = samples.insert_or_assign(index, MeasureSample()).first;
+    }
+    sample->second.Reported[role] = true;
+    const auto& turns = sample->second.Turns[role];
+    if (sample->second.MadeWidgets) {
         state.SkipWithError("a widget was made while scrolling after warm-up");
     }
-    if (timeSubject) {
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(turns.at(turn++));
+    }
+    if (role == 0) {
         state.counters["target"] = 1.2;
     }
 }
 
 [[maybe_unused]] const bool registered = [] {
     for (int sample = 0; sample < samplesPerRole; ++sample) {
-        for (bool subject : { true, false }) {
-            benchmark::RegisterBenchmark(subject ? "qt_scroll_1m/subject" : "qt_scroll_1m/baseline",
-                [subject](benchmark::State& state) { ScrollInTurns(state, subject); })
+        for (std::size_t role = 0; role < 2; ++role) {
+            benchmark::RegisterBenchmark(
+                role == 0 ? "qt_scroll_1m/subject" : "qt_scroll_1m/baseline",
+                [sample, role](benchmark::State& state) { ReportTurns(state, sample, role); })
                 ->UseManualTime()
                 ->Iterations(turnsPerSample)
                 ->Unit(benchmark::kMillisecond);
