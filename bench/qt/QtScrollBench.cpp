@@ -5,7 +5,7 @@
 //
 // The figure is a few milliseconds a page, which a busy neighbour moves easily. So the two grids
 // (each in a window of its own) scroll in turns of many pages, which of them goes first
-// alternating, and each role's figure is the sum of its turns in the same sample: whatever
+// alternating, and both roles' figures come from their turns in the same samples: whatever
 // slows the machine slows both alike. A turn is timed by the processor time of the UI thread,
 // which does all of the work (layout, widgets, painting), so time the system gives to other
 // programs is not counted for either. A sample is measured when either of its roles is first
@@ -42,8 +42,8 @@ constexpr std::size_t smallCount = 1'000;
 constexpr double span = 30000;
 constexpr int warmUpPages = 60;
 constexpr int pagesPerTurn = 8;
-constexpr std::size_t turnsPerSample = 12;
-constexpr int samplesPerRole = 5;
+constexpr std::size_t turnsPerSample = 30;
+constexpr int samplesPerRole = 4;
 
 /// A grid with five columns and two-colour palettes, as the demo's results screen has, in a Qt
 /// window of its own, scrolled page by page through `span` units from row `firstRow` and
