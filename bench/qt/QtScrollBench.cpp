@@ -50,12 +50,12 @@ constexpr int samplesPerRole = 4;
 /// painted after every page.
 class ScrolledGrid {
 public:
-    ScrolledGrid(std::shared_ptr<tk::List> records, std::size_t firstRow)
+    ScrolledGrid(const std::shared_ptr<tk::List>& records, std::size_t firstRow)
         : platform_(std::make_shared<tk::qt::QtPlatform>(tk::TargetIdiom::Phone))
     {
         tk::Platform::Set(platform_);
         grid_ = bench::PalettedGrid({ "Name", "Id", "City", "Weight", "Code" });
-        grid_->SetRecordSource(tk::Value(std::move(records)));
+        grid_->SetRecordSource(tk::Value(records));
         auto page = std::make_shared<tk::ContentPage>();
         page->SetContent(grid_);
         platform_->PresentMainPage(page);
