@@ -36,6 +36,7 @@
 #include "toolkit/GestureRecognizer.h"
 #include "toolkit/IPlatform.h"
 #include "toolkit/IValueConverter.h"
+#include "toolkit/KeyGestureRecognizer.h"
 #include "toolkit/NameScope.h"
 #include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/ResourceDictionary.h"
@@ -837,6 +838,15 @@ std::shared_ptr<tk::Grid> RecordGrid::CreateHeaderCell(GridColumn& column)
                 }
             });
         cell->AddGestureRecognizer(tap);
+        // A header cell that takes the focus also takes the column's resize and move keys.
+        auto keys = std::make_shared<tk::KeyGestureRecognizer>();
+        keys->KeyPressed.Add(
+            [this, columnRef = tk::ObjectRef(column)](tk::Object&, const tk::KeyEventArgs& key) {
+                if (auto* focused = static_cast<GridColumn*>(columnRef.Get())) {
+                    key.Handled = key.Handled || OnHeaderKey(*focused, key);
+                }
+            });
+        cell->AddGestureRecognizer(keys);
     }
     cell->Children().Add(tk::Value(column.HeaderLabel()));
     if (SortingEnabled()) {
@@ -1925,6 +1935,10 @@ void RecordGrid::MoveColumn(std::size_t from, std::size_t to)
         }
         keyed.push_back(columns->At(static_cast<std::size_t>(key.ColumnIndex)));
     }
+    // So does the current cell, which a move past it shifts.
+    auto current = static_cast<std::size_t>(CurrentColumn()) < columns->Count()
+        ? columns->At(static_cast<std::size_t>(CurrentColumn()))
+        : nullptr;
     columns->Move(from, to);
     ++columnsVersion_;
     RebuildHeader();
@@ -1943,8 +1957,8 @@ void RecordGrid::MoveColumn(std::size_t from, std::size_t to)
             cell->RebuildIfStale();
         }
     }
-    if (CurrentColumn() == static_cast<std::int32_t>(from)) {
-        SetCurrentColumn(static_cast<std::int32_t>(to));
+    if (current) {
+        SetCurrentColumn(columns->IndexOf(*current));
     }
     InvalidatePlacement();
 }
@@ -2038,21 +2052,13 @@ bool RecordGrid::HandleKey(const tk::ListKeyEventArgs& key)
         return false;
     }
     if (key.Control && key.Shift && (left || right)) {
-        if (!ColumnsReorderable() || (left && current == 0) || (right && current + 1 == count)) {
-            return ColumnsReorderable();
-        }
-        MoveColumn(current, left ? current - 1 : current + 1);
-        return true;
+        return MoveColumnByKey(current, right);
     }
     if (key.Shift) {
         return false;
     }
     if (key.Control && (left || right)) {
-        constexpr double step = 16;
-        double width = placementValid_ && current < placement_.Count()
-            ? placement_.Width(current)
-            : columns->At(current)->Width().Value();
-        ResizeColumn(current, std::max(0.0, width + (left ? -step : step)));
+        ResizeColumnByKey(current, right);
         return true;
     }
     if (key.Control && (key.Key == "Home" || key.Key == "End")) {
@@ -2077,6 +2083,51 @@ bool RecordGrid::HandleKey(const tk::ListKeyEventArgs& key)
     }
     SetCurrentColumn(static_cast<std::int32_t>(target));
     ScrollColumnIntoView(target);
+    return true;
+}
+
+void RecordGrid::ResizeColumnByKey(std::size_t index, bool wider)
+{
+    constexpr double step = 16;
+    ResizeColumn(index, std::max(0.0, ShownColumnWidth(index) + (wider ? step : -step)));
+}
+
+bool RecordGrid::MoveColumnByKey(std::size_t index, bool right)
+{
+    if (!ColumnsReorderable()) {
+        return false;
+    }
+    std::size_t count = Columns()->Count();
+    if (right ? index + 1 < count : index > 0) {
+        MoveColumn(index, right ? index + 1 : index - 1);
+    }
+    return true;
+}
+
+bool RecordGrid::OnHeaderKey(GridColumn& column, const tk::KeyEventArgs& key)
+{
+    auto columns = Columns();
+    std::int32_t position = columns ? columns->IndexOf(column) : -1;
+    bool left = key.Key == "Left";
+    bool right = key.Key == "Right";
+    if (position < 0 || !key.Control || key.Alt || !(left || right)) {
+        return false;
+    }
+    auto index = static_cast<std::size_t>(position);
+    if (!key.Shift) {
+        ResizeColumnByKey(index, right);
+        return true;
+    }
+    if (!MoveColumnByKey(index, right)) {
+        return false;
+    }
+    // The header was built anew: the keyboard stays on the moved column's title.
+    std::int32_t moved = columns->IndexOf(column);
+    for (const auto& cell : headerLayout_->Children().Views()) {
+        if (tk::Grid::GetColumn(*cell) == moved) {
+            cell->Focus();
+        }
+    }
     return true;
 }
 

@@ -127,6 +127,13 @@ private:
     std::optional<std::size_t> HeaderColumnAt(double x) const;
     /// Column `index`'s width as laid out now.
     double ShownColumnWidth(std::size_t index) const;
+    /// A key on the focused header cell of `column`: Ctrl+Left/Right resize the column,
+    /// Ctrl+Shift+Left/Right move it (the focus going with it). Returns whether it used the key.
+    bool OnHeaderKey(GridColumn& column, const tk::KeyEventArgs& key);
+    /// Narrows or widens column `index` by one key step (never under its minimum).
+    void ResizeColumnByKey(std::size_t index, bool wider);
+    /// Moves column `index` one place, not past either end; false when columns cannot move.
+    bool MoveColumnByKey(std::size_t index, bool right);
     std::shared_ptr<RecordFilter> CoerceRowFilter(const std::shared_ptr<RecordFilter>& filter);
     void OnRowFilterChanged();
     static void OnFilterTextChanged(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/KeyGestureRecognizer.h"
+
 namespace tk {
 
 void View::AddGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
@@ -43,6 +45,23 @@ void View::SendTap()
             tap->SendTapped(*this);
         }
     }
+}
+
+bool View::SendKey(const KeyEventArgs& key)
+{
+    if (!IsEnabled()) {
+        return false;
+    }
+    auto recognizers = gestureRecognizers_;
+    for (const auto& recognizer : recognizers) {
+        if (auto* keys = dynamic_cast<KeyGestureRecognizer*>(recognizer.get())) {
+            keys->SendKey(*this, key);
+            if (key.Handled) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void View::OnPropertyChanged(const BindableProperty& property)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/GestureRecognizer.h"
+#include "toolkit/KeyEventArgs.h"
 #include "toolkit/LayoutOptions.h"
 #include "toolkit/Thickness.h"
 #include "toolkit/VisualElement.h"
@@ -32,6 +33,9 @@ public:
 
     /// Delivers a tap (from the platform or a test) to every tap recogniser of this view.
     void SendTap();
+    /// Offers a key pressed while the view has the focus (from the platform or a test) to its
+    /// key recognisers, until one uses it; true when one did.
+    bool SendKey(const KeyEventArgs& key);
 
     /// True when the view looks the same filling a whole region as placed in it by its layout
     /// options (it aligns its own content that way), so a layout may give it the region

@@ -1,6 +1,8 @@
 // A wide grid in a real window on the offscreen Qt platform, driven by wheel, key and mouse
 // events: sideways scrolling under a frozen column, moving across cells, resizing and moving
-// a column from the keyboard, and copying a clicked row to the clipboard.
+// a column from the keyboard (in the rows and on a focused header), and copying a clicked row to
+// the clipboard.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QWheelEvent>
@@ -105,6 +107,58 @@ TEST_F(WideGridUi, KeysMoveResizeAndReorderColumns)
     QTest::keyClick(Body(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(grid->Columns()->At(1), town);
     EXPECT_EQ(grid->CurrentColumn(), 1);
+}
+
+TEST_F(WideGridUi, AFocusedHeaderResizesAndMovesItsColumnByKeys)
+{
+    grid->SetColumnsReorderable(true);
+    grid->SortBy(1, grid::SortOrder::Descending);
+    auto number = grid->Columns()->At(1);
+    number->SetMinimumWidth(260);
+    int raised = 0;
+    number->WidthChanged.Add([&](tk::Object&, const tk::EventArgs&) { ++raised; });
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto name = [&] {
+        auto* node = QAccessible::queryAccessibleInterface(focused());
+        return node != nullptr ? node->text(QAccessible::Name) : QString();
+    };
+    // Tab from the first title to the second.
+    Header(0)->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Header(0)->hasFocus(); }));
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitFor([&] { return Header(1)->hasFocus(); }));
+    const int shown = Header(1)->width();
+
+    QTest::keyClick(focused(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(number->Width(), tk::GridLength(260)) << "at its minimum already";
+    QTest::keyClick(focused(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(number->Width(), tk::GridLength(276));
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(WaitFor([&] { return Header(1)->width() == shown + 16; })) << Header(1)->width();
+    EXPECT_TRUE(Header(1)->hasFocus());
+
+    // Moving: the column and its sort go right, the keyboard stays on its title, which still
+    // reads its own name.
+    QTest::keyClick(focused(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid->Columns()->At(2), number);
+    EXPECT_EQ(*grid->SortState(), grid::SortSpec(2, grid::SortOrder::Descending));
+    ASSERT_TRUE(WaitFor([&] { return Header(2) && Header(2)->hasFocus(); }));
+    EXPECT_TRUE(name().startsWith(QStringLiteral("Number"))) << name().toStdString();
+    QTest::keyClick(focused(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(focused(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid->Columns()->At(0), number);
+    ASSERT_TRUE(WaitFor([&] { return Header(0) && Header(0)->hasFocus(); }));
+    EXPECT_TRUE(name().startsWith(QStringLiteral("Number"))) << name().toStdString();
+    EXPECT_EQ(grid->Columns()->At(1)->HeaderText(), "Name");
+
+    // Plain Right still goes to the next title; with moving switched off nothing moves.
+    QTest::keyClick(focused(), Qt::Key_Right);
+    ASSERT_TRUE(WaitFor([&] { return Header(1)->hasFocus(); }));
+    EXPECT_TRUE(name().startsWith(QStringLiteral("Name"))) << name().toStdString();
+    grid->SetColumnsReorderable(false);
+    QTest::keyClick(focused(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid->Columns()->At(1)->HeaderText(), "Name");
+    EXPECT_TRUE(Header(1)->hasFocus());
 }
 
 TEST_F(WideGridUi, CtrlCCopiesTheClickedRow)

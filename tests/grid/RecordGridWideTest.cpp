@@ -1,5 +1,6 @@
 // A grid wider than its window: column placement (minimums, frozen columns, sideways offset),
-// resizing and moving columns, the keyboard across cells, copying, and what bad settings get.
+// resizing and moving columns, the keyboard across cells and on a focused header, copying, and
+// what bad settings get.
 #include <cmath>
 #include <limits>
 
@@ -7,8 +8,10 @@
 
 #include "grid/ColumnPlacement.h"
 #include "grid/GridTypes.h"
+#include "toolkit/Binding.h"
 #include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/application/ContentPage.h"
+#include "toolkit/headless/HeadlessPlatform.h"
 #include "toolkit/markup/MarkupError.h"
 #include "toolkit/markup/MarkupLoader.h"
 
@@ -405,6 +408,133 @@ TEST_F(WideGrid, KeysMoveAcrossCellsAndScrollThemIntoView)
     // In a table that fits, Home and End stay the list's (rows).
     LayOut(*grid, 900, 200);
     EXPECT_FALSE(Key("Home"));
+}
+
+// [SECTION] Keys on a focused header
+
+struct HeaderKeyCase {
+    const char* Name;
+    std::size_t Column;
+    const char* Key;
+    bool Control;
+    bool Shift;
+    bool Alt;
+    bool Reorderable;
+    double Minimum;
+    bool Handled;
+    /// The titles after the key, and the focused column's width.
+    std::vector<std::string> Titles;
+    double Width;
+};
+
+class HeaderKeys : public WideGrid, public ::testing::WithParamInterface<HeaderKeyCase> {
+protected:
+    std::shared_ptr<tk::View> HeaderCell(std::size_t column) const
+    {
+        for (const auto& cell : grid->HeaderLayout()->Children().Views()) {
+            if (tk::Grid::GetColumn(*cell) == static_cast<std::int32_t>(column)) {
+                return cell;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<std::string> Titles() const
+    {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < grid->Columns()->Count(); ++i) {
+            titles.push_back(grid->Columns()->At(i)->HeaderText());
+        }
+        return titles;
+    }
+};
+
+TEST_P(HeaderKeys, ResizeOrMoveTheFocusedColumn)
+{
+    const auto& c = GetParam();
+    grid->SetColumnsReorderable(c.Reorderable);
+    auto column = grid->Columns()->At(c.Column);
+    auto age = grid->Columns()->At(1);
+    grid->SortBy(1, grid::SortOrder::Descending);
+    column->SetMinimumWidth(c.Minimum);
+    // The width is bound two-way to another column's, as a view model's would be.
+    auto source = std::make_shared<grid::GridColumn>();
+    source->SetWidth(Units(150));
+    auto binding = std::make_shared<tk::Binding>("Width", tk::BindingMode::TwoWay);
+    binding->SetSource(*source);
+    column->SetBinding(grid::GridColumn::WidthProperty, binding);
+    int raised = 0;
+    column->WidthChanged.Add([&](tk::Object&, const tk::EventArgs&) { ++raised; });
+    LayOut(*grid, 600, 200);
+    ASSERT_TRUE(HeaderCell(c.Column)->Focus());
+
+    EXPECT_EQ(platform_->PressKey({ c.Key, c.Control, c.Shift, c.Alt }), c.Handled);
+    EXPECT_EQ(Titles(), c.Titles);
+    EXPECT_EQ(column->Width(), Units(c.Width));
+    EXPECT_EQ(source->Width(), Units(c.Width)) << "the two-way binding carries it back";
+    EXPECT_EQ(raised, c.Width != 150 ? 1 : 0);
+    auto at = static_cast<std::size_t>(grid->Columns()->IndexOf(*column));
+    EXPECT_EQ(platform_->FocusedElement(), HeaderCell(at).get()) << "the keyboard stays on it";
+    EXPECT_EQ(*grid->SortState(),
+        grid::SortSpec(grid->Columns()->IndexOf(*age), grid::SortOrder::Descending));
+    EXPECT_EQ(grid->SortOrders().at(grid->Columns()->IndexOf(*age)), grid::SortOrder::Descending);
+    LayOut(*grid, 600, 200);
+    EXPECT_DOUBLE_EQ(HeaderCell(at)->Bounds().Width, c.Width) << "the header follows";
+}
+
+const std::vector<std::string> unmoved { "Name", "Age", "City" };
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderKeys,
+    ::testing::Values(HeaderKeyCase { "CtrlRightWidens", 1, "Right", true, false, false, false, 0,
+                          true, unmoved, 166 },
+        HeaderKeyCase {
+            "CtrlLeftNarrows", 1, "Left", true, false, false, false, 0, true, unmoved, 134 },
+        HeaderKeyCase { "ResizingIgnoresReorderable", 0, "Right", true, false, false, true, 0, true,
+            unmoved, 166 },
+        HeaderKeyCase { "NarrowingStopsAtTheMinimum", 1, "Left", true, false, false, false, 140,
+            true, unmoved, 140 },
+        HeaderKeyCase { "AtTheMinimumNothingNarrows", 2, "Left", true, false, false, true, 150,
+            true, unmoved, 150 },
+        HeaderKeyCase { "AtTheMinimumItWidens", 2, "Right", true, false, false, false, 150, true,
+            unmoved, 166 },
+        HeaderKeyCase { "CtrlShiftRightMoves", 1, "Right", true, true, false, true, 0, true,
+            { "Name", "City", "Age" }, 150 },
+        HeaderKeyCase { "CtrlShiftLeftMoves", 1, "Left", true, true, false, true, 0, true,
+            { "Age", "Name", "City" }, 150 },
+        HeaderKeyCase { "AtItsMinimumItStillMoves", 0, "Right", true, true, false, true, 150, true,
+            { "Age", "Name", "City" }, 150 },
+        HeaderKeyCase { "NotReorderableNothingMoves", 1, "Right", true, true, false, false, 0,
+            false, unmoved, 150 },
+        HeaderKeyCase {
+            "TheFirstStaysFirst", 0, "Left", true, true, false, true, 0, true, unmoved, 150 },
+        HeaderKeyCase {
+            "TheLastStaysLast", 2, "Right", true, true, false, true, 0, true, unmoved, 150 },
+        HeaderKeyCase { "APlainArrowIsLeftToTheHeader", 1, "Right", false, false, false, true, 0,
+            false, unmoved, 150 },
+        HeaderKeyCase {
+            "AltIsNotTaken", 1, "Right", true, false, true, true, 0, false, unmoved, 150 },
+        HeaderKeyCase {
+            "OtherKeysAreNotTaken", 1, "Home", true, false, false, true, 0, false, unmoved, 150 }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(HeaderKeys, AMovedHeaderKeepsTheKeyboardAndTheCurrentCellItsColumn)
+{
+    grid->SetColumnsReorderable(true);
+    grid->SetCurrentColumn(1);
+    LayOut(*grid, 600, 200);
+    auto name = grid->Columns()->At(0);
+    auto age = grid->Columns()->At(1);
+    ASSERT_TRUE(HeaderCell(0)->Focus());
+    // The second press reaches the rebuilt header cell that has the focus now.
+    EXPECT_TRUE(platform_->PressKey({ "Right", true, true }));
+    EXPECT_TRUE(platform_->PressKey({ "Right", true, true }));
+    EXPECT_EQ(grid->Columns()->At(2), name);
+    EXPECT_EQ(platform_->FocusedElement(), HeaderCell(2).get());
+    EXPECT_EQ(grid->Columns()->At(0), age);
+    EXPECT_EQ(grid->CurrentColumn(), 0) << "the current cell stays on Age";
+    // The body's keys still act on the current column.
+    EXPECT_TRUE(Key("Right", true));
+    EXPECT_EQ(age->Width(), Units(166));
+    EXPECT_EQ(name->Width(), Units(150));
 }
 
 TEST_F(WideGrid, CopyPutsTitlesAndTheShownTextsOnTheClipboard)

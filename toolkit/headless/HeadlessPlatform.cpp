@@ -8,6 +8,7 @@
 
 #include "toolkit/Errors.h"
 #include "toolkit/ImageSource.h"
+#include "toolkit/View.h"
 #include "toolkit/application/Page.h"
 #include "toolkit/application/Toolkit.h"
 #include "toolkit/application/UnhandledException.h"
@@ -337,6 +338,12 @@ bool HeadlessPlatform::RequestFocus(VisualElement& element)
 VisualElement* HeadlessPlatform::FocusedElement() const
 {
     return static_cast<VisualElement*>(focused_.Get());
+}
+
+bool HeadlessPlatform::PressKey(const KeyEventArgs& key)
+{
+    auto* view = dynamic_cast<View*>(FocusedElement());
+    return view != nullptr && view->SendKey(key);
 }
 
 void HeadlessPlatform::PresentMainPage(const std::shared_ptr<Page>& page)

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "toolkit/IPlatform.h"
+#include "toolkit/KeyEventArgs.h"
 #include "toolkit/Object.h"
 
 namespace tk {
@@ -108,6 +109,9 @@ public:
     // [SECTION] Focus, main page, layout
     /// The element that has the focus, or null.
     VisualElement* FocusedElement() const;
+    /// Presses a key on the focused view, as a keyboard would: its key recognisers get it.
+    /// True when one used it; false with no focused view.
+    bool PressKey(const KeyEventArgs& key);
     const std::shared_ptr<Page>& PresentedPage() const { return presentedPage_; }
     /// The number of PresentMainPage calls.
     std::size_t PresentCount() const { return presentCount_; }

@@ -2,20 +2,12 @@
 // itself does not use, offered to the view that owns the list (a grid moves across columns).
 #pragma once
 
-#include <string>
+#include "toolkit/KeyEventArgs.h"
 
 namespace tk {
 
 /// A key the list offers to the view that owns it.
-struct ListKeyEventArgs {
-    /// "Left", "Right", "Home", "End" or a letter ("C").
-    std::string Key;
-    bool Control = false;
-    bool Shift = false;
-    bool Alt = false;
-    /// Set by a handler that used the key.
-    mutable bool Handled = false;
-};
+using ListKeyEventArgs = KeyEventArgs;
 
 /// A sideways scroll the list offers to the view that owns it.
 struct SidewaysScrollEventArgs {

@@ -39,4 +39,32 @@ QString ToQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::optional<KeyEventArgs> ToKeyEventArgs(const QKeyEvent& event)
+{
+    KeyEventArgs key;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        key.Key = "Left";
+        break;
+    case Qt::Key_Right:
+        key.Key = "Right";
+        break;
+    case Qt::Key_Home:
+        key.Key = "Home";
+        break;
+    case Qt::Key_End:
+        key.Key = "End";
+        break;
+    case Qt::Key_C:
+        key.Key = "C";
+        break;
+    default:
+        return std::nullopt;
+    }
+    key.Control = (event.modifiers() & Qt::ControlModifier) != 0;
+    key.Shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    key.Alt = (event.modifiers() & Qt::AltModifier) != 0;
+    return key;
+}
+
 } // namespace tk::qt

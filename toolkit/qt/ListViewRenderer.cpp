@@ -579,31 +579,12 @@ bool ListViewRenderer::OfferKey(const QKeyEvent& event)
     if (!list) {
         return false;
     }
-    ListKeyEventArgs key;
-    switch (event.key()) {
-    case Qt::Key_Left:
-        key.Key = "Left";
-        break;
-    case Qt::Key_Right:
-        key.Key = "Right";
-        break;
-    case Qt::Key_Home:
-        key.Key = "Home";
-        break;
-    case Qt::Key_End:
-        key.Key = "End";
-        break;
-    case Qt::Key_C:
-        key.Key = "C";
-        break;
-    default:
+    auto key = ToKeyEventArgs(event);
+    if (!key) {
         return false;
     }
-    key.Control = (event.modifiers() & Qt::ControlModifier) != 0;
-    key.Shift = (event.modifiers() & Qt::ShiftModifier) != 0;
-    key.Alt = (event.modifiers() & Qt::AltModifier) != 0;
     bool handled = false;
-    UnhandledException::Guard([&] { handled = list->SendKey(key); });
+    UnhandledException::Guard([&] { handled = list->SendKey(*key); });
     if (handled) {
         Window().Sync();
     }

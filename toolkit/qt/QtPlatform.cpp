@@ -213,6 +213,12 @@ void QtPlatform::DisplayAlert(
 bool QtPlatform::RequestFocus(VisualElement& element)
 {
     QWidget* widget = window_->WidgetFor(element);
+    if (!widget) {
+        // A view just put in the tree (a header cell rebuilt under a key press) has no widget
+        // until the next sync: make it now.
+        window_->Sync();
+        widget = window_->WidgetFor(element);
+    }
     if (!widget || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "toolkit/IPlatform.h"
+#include "toolkit/KeyGestureRecognizer.h"
 #include "toolkit/PointerGestureRecognizer.h"
 #include "toolkit/View.h"
 #include "toolkit/application/UnhandledException.h"
@@ -56,7 +57,7 @@ void ViewRenderer::Realise(QWidget* parent)
     widget_ = CreateWidget(parent);
     widget_->installEventFilter(this);
     widget_->setProperty(RendererProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    if (widget_->focusPolicy() == Qt::NoFocus && HandlesTaps()) {
+    if (widget_->focusPolicy() == Qt::NoFocus && (HandlesTaps() || TakesKeys())) {
         widget_->setFocusPolicy(Qt::StrongFocus);
     }
     // Moves with no button held reach a pointer recogniser too (it sets the pointer's look):
@@ -309,6 +310,33 @@ PointerGestureRecognizer* ViewRenderer::PointerRecognizer() const
     return nullptr;
 }
 
+bool ViewRenderer::TakesKeys() const
+{
+    auto* view = dynamic_cast<View*>(Element());
+    return view != nullptr
+        && std::any_of(view->GestureRecognizers().begin(), view->GestureRecognizers().end(),
+            [](const auto& recognizer) {
+                return dynamic_cast<KeyGestureRecognizer*>(recognizer.get()) != nullptr;
+            });
+}
+
+bool ViewRenderer::OfferKey(const QKeyEvent& event)
+{
+    auto* view = dynamic_cast<View*>(Element());
+    auto key = ToKeyEventArgs(event);
+    if (view == nullptr || !key || !TakesKeys()) {
+        return false;
+    }
+    bool handled = false;
+    UnhandledException::Guard([&] { handled = view->SendKey(*key); });
+    if (handled) {
+        // What the key changed shows now; the window (not this renderer, which the change may
+        // have retired) does it.
+        window_.Sync();
+    }
+    return handled;
+}
+
 bool ViewRenderer::SendPointer(const QMouseEvent& mouse, PointerAction action, int clicks)
 {
     auto* recognizer = PointerRecognizer();
@@ -437,6 +465,9 @@ bool ViewRenderer::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (OfferKey(*key)) {
+            return true;
+        }
         const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
         const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
             || key->key() == Qt::Key_Space;

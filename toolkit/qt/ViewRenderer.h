@@ -2,13 +2,16 @@
 // keeps it in step with the view's properties, and turns input on it into the view's
 // events (taps, focus). Geometry always comes from the toolkit's own layout (Bounds). A view
 // that takes taps takes the focus too: Enter or Space taps it, Left and Right move to the
-// tappable views beside it (the cells of a header row). A view with a pointer recogniser sees
-// the pointer's presses over it before the views inside do, and its moves and releases.
+// tappable views beside it (the cells of a header row). A view with a key recogniser takes the
+// focus too, and is offered the keys pressed on it before that. A view with a pointer
+// recogniser sees the pointer's presses over it before the views inside do, and its moves and
+// releases.
 #pragma once
 
 #include <string_view>
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWheelEvent>
@@ -98,6 +101,10 @@ private:
     void SayNewName();
     /// The pointer recogniser of the view, or null.
     PointerGestureRecognizer* PointerRecognizer() const;
+    /// True when the view has a key recogniser.
+    bool TakesKeys() const;
+    /// Offers a key press to the view's key recognisers; true when one used it.
+    bool OfferKey(const QKeyEvent& event);
     /// Routes a mouse event to pointer recognisers: to the one that holds the pointer, or, for
     /// a press, to those of this view and the views around it, innermost first. True when a
     /// recogniser used it and nothing else may.
