@@ -72,6 +72,7 @@ void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
     size_ = records_ ? records_->Count() : 0;
     indexed_ = 0;
     seenRepeats_ = false;
+    distinct_ = false;
     blocks_.clear();
     blocks_.shrink_to_fit();
     // A lookup probes every block and a change renumbers one block's table; a probe costs a
@@ -129,6 +130,9 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
     Revalidate();
     if (!records_ || hint >= size_ || !(data_[hint] == item)) {
         return IndexOf(item);
+    }
+    if (distinct_) {
+        return static_cast<std::int32_t>(hint);
     }
     // The item is at `hint`; its first position is there or before it.
     if (indexed_ <= hint) {
@@ -355,11 +359,21 @@ void RecordPositionIndex::Split(std::size_t index)
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(back));
 }
 
+void RecordPositionIndex::SetDistinct()
+{
+    Revalidate();
+    distinct_ = records_ != nullptr;
+}
+
 void RecordPositionIndex::Changed(
     std::size_t first, std::span<const tk::Value> removed, std::size_t added)
 {
     if (!records_) {
         return;
+    }
+    // An added item may equal one already there; removals keep the others distinct.
+    if (added > 0) {
+        distinct_ = false;
     }
     const auto& items = records_->Items();
     std::size_t count = removed.size();

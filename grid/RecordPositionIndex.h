@@ -33,6 +33,10 @@ public:
     /// change it cannot follow (the list's size disagrees, several items at once, repeated
     /// items) starts it again.
     void Changed(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
+    /// The caller knows that no item of the list equals another (a sort found no two with
+    /// equal keys), until the list changes by more than removals: a lookup whose hint holds
+    /// the item answers with the hint without indexing up to it.
+    void SetDistinct();
 
     /// The first position of an item equal to `item`, or -1.
     std::int32_t IndexOf(const tk::Value& item);
@@ -98,6 +102,7 @@ private:
     std::size_t fixedBlockSize_;
     std::size_t blockSize_ = 0;
     bool seenRepeats_ = false;
+    bool distinct_ = false;
     std::vector<Block> blocks_;
 };
 

@@ -110,6 +110,34 @@ TEST(RecordPositionIndex, HintsAndReplacedLists)
     EXPECT_FALSE(index.Contains(tk::Value(a)));
 }
 
+TEST(RecordPositionIndex, DistinctListsAnswerHintsUntilAnItemIsAdded)
+{
+    std::vector<tk::Value> items;
+    items.reserve(1000);
+    for (int i = 0; i < 1000; ++i) {
+        items.emplace_back(std::make_shared<Item>(Item { i }));
+    }
+    auto list = std::make_shared<tk::List>(items);
+    grid::RecordPositionIndex index;
+    index.Reset(list);
+    index.SetDistinct();
+    EXPECT_EQ(index.IndexOf(items[900], 900), 900);
+    EXPECT_EQ(index.HeapBytes(), 0U) << "a right hint is the answer, nothing indexed";
+    EXPECT_EQ(index.IndexOf(items[900], 3), 900) << "a wrong hint still finds it";
+
+    // A removal keeps the rest distinct; an added copy of an earlier item does not.
+    list->RemoveAt(0);
+    index.Changed(0, std::span(items.data(), 1), 0);
+    EXPECT_EQ(index.IndexOf(items[900], 899), 899);
+    list->Add(items[500]);
+    index.Changed(list->Count() - 1, {}, 1);
+    EXPECT_EQ(index.IndexOf(items[500], list->Count() - 1), 499);
+    // A new list starts unknown again.
+    index.SetDistinct();
+    index.Reset(std::make_shared<tk::List>(std::vector<tk::Value> { items[1], items[1] }));
+    EXPECT_EQ(index.IndexOf(items[1], 1), 0);
+}
+
 TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
 {
     // A list of distinct records in blocks of 300 positions, partly indexed, changed at
