@@ -73,6 +73,8 @@ void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
     indexed_ = 0;
     seenRepeats_ = false;
     distinct_ = false;
+    addedHashes_.clear();
+    addedHashes_.shrink_to_fit();
     blocks_.clear();
     blocks_.shrink_to_fit();
     // A lookup probes every block and a change renumbers one block's table; a probe costs a
@@ -98,7 +100,8 @@ void RecordPositionIndex::Revalidate()
 
 std::size_t RecordPositionIndex::HeapBytes() const
 {
-    std::size_t bytes = blocks_.capacity() * sizeof(Block);
+    std::size_t bytes
+        = blocks_.capacity() * sizeof(Block) + addedHashes_.capacity() * sizeof(std::uint32_t);
     for (const Block& block : blocks_) {
         bytes += block.Slots.capacity() * sizeof(std::uint32_t);
     }
@@ -131,7 +134,7 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
     if (!records_ || hint >= size_ || !(data_[hint] == item)) {
         return IndexOf(item);
     }
-    if (distinct_) {
+    if (distinct_ && !std::binary_search(addedHashes_.begin(), addedHashes_.end(), HashOf(item))) {
         return static_cast<std::int32_t>(hint);
     }
     // The item is at `hint`; its first position is there or before it.
@@ -363,6 +366,7 @@ void RecordPositionIndex::SetDistinct()
 {
     Revalidate();
     distinct_ = records_ != nullptr;
+    addedHashes_.clear();
 }
 
 void RecordPositionIndex::Changed(
@@ -371,9 +375,23 @@ void RecordPositionIndex::Changed(
     if (!records_) {
         return;
     }
-    // An added item may equal one already there; removals keep the others distinct.
-    if (added > 0) {
-        distinct_ = false;
+    // An added item may equal one already there: its hash marks the items whose lookups take
+    // the long way. Removals keep the others distinct.
+    if (distinct_ && added > 0) {
+        // Past this many, the hashes would cost more than indexing the list.
+        constexpr std::size_t mostAdded = 4096;
+        const auto& now = records_->Items();
+        if (addedHashes_.size() + added > mostAdded || first + added > now.size()) {
+            distinct_ = false;
+            addedHashes_.clear();
+            addedHashes_.shrink_to_fit();
+        } else {
+            for (std::size_t i = 0; i < added; ++i) {
+                std::uint32_t hash = HashOf(now[first + i]);
+                addedHashes_.insert(
+                    std::upper_bound(addedHashes_.begin(), addedHashes_.end(), hash), hash);
+            }
+        }
     }
     const auto& items = records_->Items();
     std::size_t count = removed.size();

@@ -34,8 +34,9 @@ public:
     /// items) starts it again.
     void Changed(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
     /// The caller knows that no item of the list equals another (a sort found no two with
-    /// equal keys), until the list changes by more than removals: a lookup whose hint holds
-    /// the item answers with the hint without indexing up to it.
+    /// equal keys): a lookup whose hint holds the item answers with the hint without indexing
+    /// up to it. Items added later may repeat others, so lookups of an item equal to one of
+    /// them take the long way; after many additions the list counts as not known again.
     void SetDistinct();
 
     /// The first position of an item equal to `item`, or -1.
@@ -103,6 +104,8 @@ private:
     std::size_t blockSize_ = 0;
     bool seenRepeats_ = false;
     bool distinct_ = false;
+    /// While distinct_: the hashes of the items added since, sorted.
+    std::vector<std::uint32_t> addedHashes_;
     std::vector<Block> blocks_;
 };
 
