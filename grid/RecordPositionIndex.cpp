@@ -75,6 +75,8 @@ void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
     distinct_ = false;
     addedHashes_.clear();
     addedHashes_.shrink_to_fit();
+    remembered_ = npos;
+    scanned_ = false;
     blocks_.clear();
     blocks_.shrink_to_fit();
     // A lookup probes every block and a change renumbers one block's table; a probe costs a
@@ -114,8 +116,26 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item)
     if (!records_) {
         return -1;
     }
+    // An item known to be there once is wherever it is found.
+    bool once = KnownOnce(item);
+    if (once && remembered_ < size_ && data_[remembered_] == item) {
+        return static_cast<std::int32_t>(remembered_);
+    }
     if (std::int64_t found = FindIndexed(item); found >= 0) {
         return static_cast<std::int32_t>(found);
+    }
+    if (once && !scanned_) {
+        // The first item looked for (the selected record, say) is found by a scan, which
+        // costs less than indexing the list, and its position is kept through changes; a
+        // second one indexes the list.
+        scanned_ = true;
+        for (std::size_t position = indexed_; position < size_; ++position) {
+            if (data_[position] == item) {
+                remembered_ = position;
+                return static_cast<std::int32_t>(position);
+            }
+        }
+        return -1;
     }
     // Not among the indexed prefix: index onwards until the item turns up.
     while (indexed_ < size_) {
@@ -134,7 +154,7 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
     if (!records_ || hint >= size_ || !(data_[hint] == item)) {
         return IndexOf(item);
     }
-    if (distinct_ && !std::binary_search(addedHashes_.begin(), addedHashes_.end(), HashOf(item))) {
+    if (KnownOnce(item)) {
         return static_cast<std::int32_t>(hint);
     }
     // The item is at `hint`; its first position is there or before it.
@@ -142,6 +162,11 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
         IndexThrough(hint + 1);
     }
     return static_cast<std::int32_t>(FindIndexed(item));
+}
+
+bool RecordPositionIndex::KnownOnce(const tk::Value& item) const
+{
+    return distinct_ && !std::binary_search(addedHashes_.begin(), addedHashes_.end(), HashOf(item));
 }
 
 std::int64_t RecordPositionIndex::FindIndexed(const tk::Value& item) const
@@ -367,6 +392,8 @@ void RecordPositionIndex::SetDistinct()
     Revalidate();
     distinct_ = records_ != nullptr;
     addedHashes_.clear();
+    remembered_ = npos;
+    scanned_ = false;
 }
 
 void RecordPositionIndex::Changed(
@@ -374,6 +401,10 @@ void RecordPositionIndex::Changed(
 {
     if (!records_) {
         return;
+    }
+    if (remembered_ != npos && remembered_ >= first) {
+        remembered_
+            = remembered_ < first + removed.size() ? npos : remembered_ + added - removed.size();
     }
     // An added item may equal one already there: its hash marks the items whose lookups take
     // the long way. Removals keep the others distinct.

@@ -35,8 +35,9 @@ public:
     void Changed(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
     /// The caller knows that no item of the list equals another (a sort found no two with
     /// equal keys): a lookup whose hint holds the item answers with the hint without indexing
-    /// up to it. Items added later may repeat others, so lookups of an item equal to one of
-    /// them take the long way; after many additions the list counts as not known again.
+    /// up to it, and the first item looked up without a hint is found by a scan. Items added later
+    /// may repeat others, so lookups of an item equal to one of them take the long way; after many
+    /// additions the list counts as not known again.
     void SetDistinct();
 
     /// The first position of an item equal to `item`, or -1.
@@ -59,6 +60,8 @@ private:
         std::vector<std::uint32_t> Slots;
     };
 
+    /// Whether `item` is known to be in the list at most once.
+    bool KnownOnce(const tk::Value& item) const;
     /// Detects a list changed in place since the last lookup and starts again.
     void Revalidate();
     /// Indexes the next position, in the last block or a new one.
@@ -106,6 +109,11 @@ private:
     bool distinct_ = false;
     /// While distinct_: the hashes of the items added since, sorted.
     std::vector<std::uint32_t> addedHashes_;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    /// While distinct_: the position of the item a scan found, kept through changes (npos:
+    /// none), and whether the scan was made.
+    std::size_t remembered_ = npos;
+    bool scanned_ = false;
     std::vector<Block> blocks_;
 };
 

@@ -122,7 +122,8 @@ TEST(RecordPositionIndex, DistinctListsAnswerHintsUntilAnItemIsAdded)
     index.Reset(list);
     index.SetDistinct();
     EXPECT_EQ(index.IndexOf(items[900], 900), 900);
-    EXPECT_EQ(index.HeapBytes(), 0U) << "a right hint is the answer, nothing indexed";
+    EXPECT_EQ(index.IndexOf(items[950]), 950);
+    EXPECT_EQ(index.HeapBytes(), 0U) << "a right hint is the answer, one item is scanned for";
     EXPECT_EQ(index.IndexOf(items[900], 3), 900) << "a wrong hint still finds it";
 
     // A removal keeps the rest distinct, and so does a new item; a copy of an earlier item
@@ -138,6 +139,7 @@ TEST(RecordPositionIndex, DistinctListsAnswerHintsUntilAnItemIsAdded)
     index.Changed(20, {}, 1);
     EXPECT_EQ(index.IndexOf(items[500], 501), 20) << "the copy before it comes first";
     EXPECT_EQ(index.IndexOf(items[600], 601), 601);
+    EXPECT_EQ(index.IndexOf(items[950]), 951);
     std::size_t bytes = index.HeapBytes();
     EXPECT_EQ(index.IndexOf(items[900], 901), 901);
     EXPECT_EQ(index.HeapBytes(), bytes) << "still answered by the hint";
