@@ -965,7 +965,13 @@ RecordGrid::SortPlan RecordGrid::PlanSort(std::span<const SortKey> keys) const
 std::vector<std::uint32_t> RecordGrid::OrderBy(
     const SortPlan& plan, std::span<const std::uint32_t> previous) const
 {
-    return RecordSorter::Sort(*rows_->Records(), previous, plan.Keys);
+    bool distinct = false;
+    auto order = RecordSorter::Sort(*rows_->Records(), previous, plan.Keys, &distinct);
+    // Rows of records known to be there once each are coloured without the position index.
+    if (distinct) {
+        rows_->MarkDistinct();
+    }
+    return order;
 }
 
 std::optional<std::vector<std::uint32_t>> RecordGrid::OrderFor(

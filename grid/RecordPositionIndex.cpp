@@ -72,6 +72,11 @@ void RecordPositionIndex::Reset(std::shared_ptr<const tk::List> records)
     size_ = records_ ? records_->Count() : 0;
     indexed_ = 0;
     seenRepeats_ = false;
+    distinct_ = false;
+    addedHashes_.clear();
+    addedHashes_.shrink_to_fit();
+    remembered_ = npos;
+    scanned_ = false;
     blocks_.clear();
     blocks_.shrink_to_fit();
     // A lookup probes every block and a change renumbers one block's table; a probe costs a
@@ -97,7 +102,8 @@ void RecordPositionIndex::Revalidate()
 
 std::size_t RecordPositionIndex::HeapBytes() const
 {
-    std::size_t bytes = blocks_.capacity() * sizeof(Block);
+    std::size_t bytes
+        = blocks_.capacity() * sizeof(Block) + addedHashes_.capacity() * sizeof(std::uint32_t);
     for (const Block& block : blocks_) {
         bytes += block.Slots.capacity() * sizeof(std::uint32_t);
     }
@@ -110,8 +116,26 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item)
     if (!records_) {
         return -1;
     }
+    // An item known to be there once is wherever it is found.
+    bool once = KnownOnce(item);
+    if (once && remembered_ < size_ && data_[remembered_] == item) {
+        return static_cast<std::int32_t>(remembered_);
+    }
     if (std::int64_t found = FindIndexed(item); found >= 0) {
         return static_cast<std::int32_t>(found);
+    }
+    if (once && !scanned_) {
+        // The first item looked for (the selected record, say) is found by a scan, which
+        // costs less than indexing the list, and its position is kept through changes; a
+        // second one indexes the list.
+        scanned_ = true;
+        for (std::size_t position = indexed_; position < size_; ++position) {
+            if (data_[position] == item) {
+                remembered_ = position;
+                return static_cast<std::int32_t>(position);
+            }
+        }
+        return -1;
     }
     // Not among the indexed prefix: index onwards until the item turns up.
     while (indexed_ < size_) {
@@ -130,11 +154,19 @@ std::int32_t RecordPositionIndex::IndexOf(const tk::Value& item, std::size_t hin
     if (!records_ || hint >= size_ || !(data_[hint] == item)) {
         return IndexOf(item);
     }
+    if (KnownOnce(item)) {
+        return static_cast<std::int32_t>(hint);
+    }
     // The item is at `hint`; its first position is there or before it.
     if (indexed_ <= hint) {
         IndexThrough(hint + 1);
     }
     return static_cast<std::int32_t>(FindIndexed(item));
+}
+
+bool RecordPositionIndex::KnownOnce(const tk::Value& item) const
+{
+    return distinct_ && !std::binary_search(addedHashes_.begin(), addedHashes_.end(), HashOf(item));
 }
 
 std::int64_t RecordPositionIndex::FindIndexed(const tk::Value& item) const
@@ -355,11 +387,42 @@ void RecordPositionIndex::Split(std::size_t index)
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(back));
 }
 
+void RecordPositionIndex::SetDistinct()
+{
+    Revalidate();
+    distinct_ = records_ != nullptr;
+    addedHashes_.clear();
+    remembered_ = npos;
+    scanned_ = false;
+}
+
 void RecordPositionIndex::Changed(
     std::size_t first, std::span<const tk::Value> removed, std::size_t added)
 {
     if (!records_) {
         return;
+    }
+    if (remembered_ != npos && remembered_ >= first) {
+        remembered_
+            = remembered_ < first + removed.size() ? npos : remembered_ + added - removed.size();
+    }
+    // An added item may equal one already there: its hash marks the items whose lookups take
+    // the long way. Removals keep the others distinct.
+    if (distinct_ && added > 0) {
+        // Past this many, the hashes would cost more than indexing the list.
+        constexpr std::size_t mostAdded = 4096;
+        const auto& now = records_->Items();
+        if (addedHashes_.size() + added > mostAdded || first + added > now.size()) {
+            distinct_ = false;
+            addedHashes_.clear();
+            addedHashes_.shrink_to_fit();
+        } else {
+            for (std::size_t i = 0; i < added; ++i) {
+                std::uint32_t hash = HashOf(now[first + i]);
+                addedHashes_.insert(
+                    std::upper_bound(addedHashes_.begin(), addedHashes_.end(), hash), hash);
+            }
+        }
     }
     const auto& items = records_->Items();
     std::size_t count = removed.size();

@@ -33,6 +33,12 @@ public:
     /// change it cannot follow (the list's size disagrees, several items at once, repeated
     /// items) starts it again.
     void Changed(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
+    /// The caller knows that no item of the list equals another (a sort found no two with
+    /// equal keys): a lookup whose hint holds the item answers with the hint without indexing
+    /// up to it, and the first item looked up without a hint is found by a scan. Items added later
+    /// may repeat others, so lookups of an item equal to one of them take the long way; after many
+    /// additions the list counts as not known again.
+    void SetDistinct();
 
     /// The first position of an item equal to `item`, or -1.
     std::int32_t IndexOf(const tk::Value& item);
@@ -54,6 +60,8 @@ private:
         std::vector<std::uint32_t> Slots;
     };
 
+    /// Whether `item` is known to be in the list at most once.
+    bool KnownOnce(const tk::Value& item) const;
     /// Detects a list changed in place since the last lookup and starts again.
     void Revalidate();
     /// Indexes the next position, in the last block or a new one.
@@ -98,6 +106,14 @@ private:
     std::size_t fixedBlockSize_;
     std::size_t blockSize_ = 0;
     bool seenRepeats_ = false;
+    bool distinct_ = false;
+    /// While distinct_: the hashes of the items added since, sorted.
+    std::vector<std::uint32_t> addedHashes_;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    /// While distinct_: the position of the item a scan found, kept through changes (npos:
+    /// none), and whether the scan was made.
+    std::size_t remembered_ = npos;
+    bool scanned_ = false;
     std::vector<Block> blocks_;
 };
 

@@ -35,6 +35,10 @@ public:
     /// took their place. Keeps the position index in step; the order is the caller's to update.
     /// While filtered, the added records are put to the filter and the rows follow the order.
     void RecordsChanged(std::size_t first, std::span<const tk::Value> removed, std::size_t added);
+    /// Notes that no record is there twice (a sort of them found no two with equal keys), until
+    /// records are added: a row is then its record's first row, known without the position
+    /// index. Const, as the index it tells is a lookup aid.
+    void MarkDistinct() const { positions_.SetDistinct(); }
     /// Counts the changes of the records (new records, changes in place), so that what is
     /// derived from them knows when it is stale.
     std::uint64_t Generation() const { return generation_; }

@@ -91,8 +91,12 @@ struct KeyColumn {
     std::string SortKeys;
     std::vector<std::uint64_t> SortKeyStart;
     std::vector<std::uint32_t> SortKeyLength;
-    /// Words by position (for every key but the first, whose words the sort entries hold).
+    /// Words by position (for every key but the first, whose words the sort entries hold),
+    /// unless the column is read lazily.
     std::vector<std::uint64_t> Words;
+    /// A later key read in place from a record only when an earlier key ties: every record is
+    /// known to be of RecordType (or nothing), so no words are stored.
+    bool Lazy = false;
     /// Keys read through the boxed path, by position (empty when read in place).
     std::vector<tk::Value> Boxed;
     /// The member read in place, for the full compare of texts with equal prefixes.
@@ -122,6 +126,29 @@ struct KeyColumn {
                 SortKeyStart[position], SortKeyLength[position]);
         }
         return text;
+    }
+
+    /// The word at a position: the stored one, or read now from the record when lazy.
+    std::uint64_t WordAt(std::uint32_t position) const
+    {
+        if (!Lazy) {
+            return Words[position];
+        }
+        if (Kind == KeyKind::Text) {
+            auto text = TextAt(position);
+            return text ? TextPrefix(*text) : 0;
+        }
+        const tk::Value& record = Items[position];
+        if (record.IsEmpty()) {
+            return 0;
+        }
+        const void* member = Field(record.Instance());
+        if (Kind == KeyKind::Integer) {
+            const auto* value = FieldValue<std::int32_t>(member, FieldIsOptional);
+            return value != nullptr ? IntegerWord(*value) : 0;
+        }
+        const auto* value = FieldValue<double>(member, FieldIsOptional);
+        return value != nullptr ? RealKey(*value) : 0;
     }
 
     /// The word of the text at a position: its prefix, or its sort key's when collated.
@@ -345,8 +372,9 @@ int ComparePositions(const KeyColumn& column, std::uint32_t a, std::uint32_t b, 
     if (column.Kind == KeyKind::General) {
         compared = tk::Value::Compare(column.Boxed[a], column.Boxed[b]);
     } else {
-        if (!wordsEqual) {
-            compared = ThreeWay(column.Words[a], column.Words[b]);
+        // A lazy text is read once, whole: its prefix would tell no more.
+        if (!wordsEqual && !(column.Lazy && column.Kind == KeyKind::Text)) {
+            compared = ThreeWay(column.WordAt(a), column.WordAt(b));
         }
         if (compared == 0 && column.Kind == KeyKind::Text) {
             compared = CompareTexts(column, a, b);
@@ -489,9 +517,38 @@ std::uint32_t PositionAt(std::span<const std::uint32_t> previous, std::uint32_t 
     return previous.empty() ? rank : previous[rank];
 }
 
+/// Whether records in a sorted sequence of `count` may repeat: `sameKeys(i)` tells whether the
+/// i-th has the keys of the one before it, `positionAt(i)` its position in `items`. Equal
+/// records have equal keys, so only a group of equal keys can hold a record twice; the records
+/// of a short group are compared with each other, a long one counts as repeating.
+template <class SameKeys, class PositionOf>
+bool MayRepeat(const tk::Value* items, std::size_t count, SameKeys sameKeys, PositionOf positionAt)
+{
+    constexpr std::size_t longestSearched = 8;
+    std::size_t group = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i < count && sameKeys(i)) {
+            if (i - group >= longestSearched) {
+                return true;
+            }
+            continue;
+        }
+        for (std::size_t a = group; a + 1 < i; ++a) {
+            for (std::size_t b = a + 1; b < i; ++b) {
+                if (items[positionAt(a)] == items[positionAt(b)]) {
+                    return true;
+                }
+            }
+        }
+        group = i;
+    }
+    return false;
+}
+
 /// One 32-bit integer key: a stable radix sort of (key, rank) words, made in position order.
-std::vector<std::uint32_t> IntegerOrder(
-    std::vector<std::uint64_t>& words, std::span<const std::uint32_t> previous)
+/// `repeats`: whether a record of `items` may be there twice.
+std::vector<std::uint32_t> IntegerOrder(std::vector<std::uint64_t>& words,
+    std::span<const std::uint32_t> previous, const tk::Value* items, bool& repeats)
 {
     WriteRanks(previous, words.size(),
         [&](std::uint32_t position, std::uint32_t rank) { words[position] |= rank; });
@@ -505,6 +562,10 @@ std::vector<std::uint32_t> IntegerOrder(
     for (std::size_t i = 0; i < words.size(); ++i) {
         order[i] = PositionAt(previous, static_cast<std::uint32_t>(words[i]));
     }
+    repeats = MayRepeat(
+        items, order.size(),
+        [&](std::size_t i) { return (words[i] >> 32) == (words[i - 1] >> 32); },
+        [&](std::size_t i) { return order[i]; });
     return order;
 }
 
@@ -559,18 +620,21 @@ std::vector<std::uint32_t> RecordSorter::Sort(const tk::List& records,
     return Sort(records, previous, std::span(&key, 1));
 }
 
-std::vector<std::uint32_t> RecordSorter::Sort(
-    const tk::List& records, std::span<const std::uint32_t> previous, std::span<const Key> keys)
+std::vector<std::uint32_t> RecordSorter::Sort(const tk::List& records,
+    std::span<const std::uint32_t> previous, std::span<const Key> keys, bool* distinct)
 {
+    // Whether a record may be there twice, as the groups of equal keys tell (MayRepeat); a
+    // sort that does not look proves nothing.
+    auto report = [distinct](bool repeats) {
+        if (distinct != nullptr) {
+            *distinct = !repeats;
+        }
+    };
+    report(true);
+    const tk::Value* items = records.Items().data();
+
     std::size_t count = records.Count();
     std::vector<KeyColumn> columns(keys.size());
-    for (std::size_t k = 1; k < keys.size(); ++k) {
-        auto& words = columns[k].Words;
-        words.resize(count);
-        Prepare(records, keys[k], columns[k]);
-        StoreWords(records, keys[k], columns[k],
-            [&words](std::uint32_t position, std::uint64_t word) { words[position] = word; });
-    }
     auto& lead = columns[0];
     Prepare(records, keys[0], lead);
     auto isGeneral = [](const KeyColumn& column) { return column.Kind == KeyKind::General; };
@@ -589,7 +653,43 @@ std::vector<std::uint32_t> RecordSorter::Sort(
                     word ^= 0xFFFF'FFFF'0000'0000ULL;
                 }
             }
-            return IntegerOrder(words, previous);
+            bool repeats = true;
+            auto order = IntegerOrder(words, previous, items, repeats);
+            report(repeats);
+            return order;
+        }
+    }
+
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+        Prepare(records, keys[k], columns[k]);
+    }
+    // The words of every later key that is not read lazily, and of the first key when the
+    // entries do not hold them.
+    auto storeWords = [&](std::size_t k) {
+        auto& words = columns[k].Words;
+        words.resize(count);
+        StoreWords(records, keys[k], columns[k],
+            [&words](std::uint32_t position, std::uint64_t word) { words[position] = word; });
+    };
+
+    // Entries of (first key's word, rank) in position order, unless a key has no words.
+    std::unique_ptr<Entry[]> entries;
+    std::uint64_t flip = keys[0].Descending ? ~std::uint64_t { 0 } : 0;
+    if (std::none_of(columns.begin(), columns.end(), isGeneral)) {
+        entries = std::make_unique_for_overwrite<Entry[]>(count);
+        StoreWords(records, keys[0], lead, [&](std::uint32_t position, std::uint64_t word) {
+            entries[position].Word = word ^ flip;
+        });
+    }
+    // The first key read every record in place, so every record is of the type the later keys
+    // read in place: those are read only where the keys before them tie, as most never do.
+    bool leadInPlace = entries && lead.Field != nullptr;
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+        auto& column = columns[k];
+        if (leadInPlace && column.Field != nullptr && !column.Collator) {
+            column.Lazy = true;
+        } else if (!isGeneral(column)) {
+            storeWords(k);
         }
     }
 
@@ -597,47 +697,73 @@ std::vector<std::uint32_t> RecordSorter::Sort(
     if (std::any_of(columns.begin(), columns.end(), isGeneral)) {
         if (!isGeneral(lead)) {
             lead.Words.resize(count);
-            StoreWords(records, keys[0], lead,
-                [&](std::uint32_t position, std::uint64_t word) { lead.Words[position] = word; });
+            if (entries) {
+                for (std::size_t position = 0; position < count; ++position) {
+                    lead.Words[position] = entries[position].Word ^ flip;
+                }
+            } else {
+                storeWords(0);
+            }
         }
-        return GeneralOrder(columns, previous, count);
-    }
-
-    // Otherwise: entries of (first key's word, rank) in position order, an in-place radix sort,
-    // then a comparison sort of the runs of equal words by the full keys.
-    auto entries = std::make_unique_for_overwrite<Entry[]>(count);
-    std::uint64_t flip = keys[0].Descending ? ~std::uint64_t { 0 } : 0;
-    StoreWords(records, keys[0], lead,
-        [&](std::uint32_t position, std::uint64_t word) { entries[position].Word = word ^ flip; });
-    if (isGeneral(lead)) {
         entries.reset();
         return GeneralOrder(columns, previous, count);
     }
+
+    // Otherwise: an in-place radix sort of the entries, then a comparison sort of the runs of
+    // equal words by the full keys.
     WriteRanks(previous, count,
         [&](std::uint32_t position, std::uint32_t rank) { entries[position].Rank = rank; });
     Entry* first = entries.get();
     Entry* last = first + count;
     RadixSortEntries(first, last, 0);
+    auto positionOf = [&](const Entry* entries) {
+        return
+            [&previous, entries](std::size_t i) { return PositionAt(previous, entries[i].Rank); };
+    };
+    bool repeats = false;
     if (keys.size() > 1 || lead.Kind == KeyKind::Text) {
+        auto compare = [&](const Entry& a, const Entry& b) {
+            return CompareTied(columns, PositionAt(previous, a.Rank), PositionAt(previous, b.Rank));
+        };
         for (Entry* run = first; run != last;) {
             Entry* end = run + 1;
             while (end != last && end->Word == run->Word) {
                 ++end;
             }
-            if (end - run > 1) {
+            if (end - run == 2) {
+                // The common run: its ranks ascend already.
+                int compared = compare(run[0], run[1]);
+                if (compared > 0) {
+                    std::swap(run[0], run[1]);
+                }
+                repeats = repeats
+                    || (compared == 0
+                        && items[PositionAt(previous, run[0].Rank)]
+                            == items[PositionAt(previous, run[1].Rank)]);
+            } else if (end - run > 2) {
                 std::sort(run, end, [&](const Entry& a, const Entry& b) {
-                    int compared = CompareTied(
-                        columns, PositionAt(previous, a.Rank), PositionAt(previous, b.Rank));
+                    int compared = compare(a, b);
                     return compared != 0 ? compared < 0 : a.Rank < b.Rank;
                 });
+                repeats = repeats
+                    || MayRepeat(
+                        items, static_cast<std::size_t>(end - run),
+                        [&](std::size_t i) { return compare(run[i - 1], run[i]) == 0; },
+                        positionOf(run));
             }
             run = end;
         }
+    } else {
+        // One key without a full compare: equal words are equal keys.
+        repeats = MayRepeat(
+            items, count, [&](std::size_t i) { return first[i].Word == first[i - 1].Word; },
+            positionOf(first));
     }
     std::vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = PositionAt(previous, first[i].Rank);
     }
+    report(repeats);
     return order;
 }
 

@@ -1,7 +1,8 @@
 // RecordSorter: orders a grid's records by one or more keys that value paths read, as a
 // permutation of their positions. Keys are read once per sort, in the records' own order, into
 // flat arrays; members of described records are read in place (text on an 8-byte prefix with
-// the full compare on ties, numbers on their bits), other records through the boxed value path.
+// the full compare on ties, numbers on their bits, later keys only where earlier ones tie),
+// other records through the boxed value path.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +65,11 @@ public:
     /// shown now (empty: the records' own order); records with equal keys keep their order
     /// from it. A key that cannot be read counts as nothing and sorts first (last when
     /// descending). Keys that cannot be compared with each other (text beside numbers) throw
-    /// tk::ArgumentError.
+    /// tk::ArgumentError. `distinct`, when given, is set to whether the sort found no two
+    /// records with equal keys, which proves that no record is there twice.
     static std::vector<std::uint32_t> Sort(const tk::List& records,
-        std::span<const std::uint32_t> previous, std::span<const Key> keys);
+        std::span<const std::uint32_t> previous, std::span<const Key> keys,
+        bool* distinct = nullptr);
     /// Sort by one key.
     static std::vector<std::uint32_t> Sort(const tk::List& records,
         std::span<const std::uint32_t> previous, std::string_view path, bool descending);

@@ -506,7 +506,10 @@ void BytesSubject(benchmark::State& state)
         grid->SetSortState(std::make_shared<grid::SortSpec>(0, grid::SortOrder::Ascending));
         peakPerRecord
             = static_cast<double>(peakBytes.load() - before) / static_cast<double>(million);
-        // Finding the last record completes the position index: the most the grid keeps.
+        // Finding the last record after another completes the position index (the first
+        // record looked up in a sorted list is found by a scan): the most the grid keeps.
+        benchmark::DoNotOptimize(
+            grid::RecordGridAccess::IndexOfRecord(*grid, source->Items()[million / 2]));
         benchmark::DoNotOptimize(
             grid::RecordGridAccess::IndexOfRecord(*grid, source->Items().back()));
         long long after = liveBytes.load();

@@ -177,6 +177,20 @@ TEST_F(GridRowCells, Issue20_ARecordShownTwiceTakesTheColoursOfItsFirstRow)
     EXPECT_EQ(
         colours(), (Shown { { red, ink }, { green, pale }, { green, pale }, { green, pale } }));
     EXPECT_EQ(grid->RowOf(tk::Value(ann)), 1);
+
+    // A sort that shows every record once, then Ann added again while sorted: the new copy
+    // still takes the colours of her first row.
+    grid->SortBy(0, grid::SortOrder::Ascending);
+    auto three = Collection({ bob, cid, ann });
+    grid->SetRecordSource(tk::Value(three));
+    LayOut(*grid);
+    EXPECT_EQ(Names(*grid), (std::vector<std::string> { "Ann", "Bob", "Cid" }));
+    EXPECT_EQ(colours(), (Shown { { red, ink }, { green, pale }, { red, ink } }));
+    three->Add(tk::Value(ann)); // Bob, Cid, Ann, Ann
+    LayOut(*grid);
+    EXPECT_EQ(Names(*grid), (std::vector<std::string> { "Ann", "Ann", "Bob", "Cid" }));
+    EXPECT_EQ(colours(), (Shown { { red, ink }, { red, ink }, { red, ink }, { green, pale } }));
+    EXPECT_EQ(grid::RecordGridAccess::IndexOfRecord(*grid, tk::Value(ann)), 0);
 }
 
 TEST_F(GridRowCells, ChooserPresetsGridAndRecordAndTheListGivesThePosition)

@@ -56,6 +56,15 @@ struct Sample {
 };
 BOOST_DESCRIBE_STRUCT(Sample, (), (Text, Number, Real))
 
+/// Sample's members in another described type: a list holding both is read through the
+/// boxed path.
+struct OtherSample {
+    std::optional<std::string> Text;
+    std::int32_t Number = 0;
+    double Real = 0;
+};
+BOOST_DESCRIBE_STRUCT(OtherSample, (), (Text, Number, Real))
+
 struct NumberKey {
     std::int32_t Key = 0;
 };
@@ -158,7 +167,9 @@ TEST(RecordSorter, Issue9_TiesKeepThePreviousOrderAndMixedKeysRefuse)
 TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
 {
     // Enough records for the radix passes to split them several times; few distinct keys, so
-    // that ties reach the later keys and the previous order.
+    // that ties reach the later keys and the previous order. Later keys are read only where
+    // the first ties, which needs every record of one type: a second list holds a record of
+    // another type near its end.
     std::mt19937 random(7);
     const std::vector<std::optional<std::string>> texts = { "prefix__b", "prefix__", "prefix__a",
         "", std::nullopt, "Zed", "zed", "a", "prefix_", std::string("prefix__\0", 9) };
@@ -166,11 +177,13 @@ TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
         std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
     constexpr std::size_t count = 3000;
-    auto records = std::make_shared<tk::List>();
+    auto oneType = std::make_shared<tk::List>();
     for (std::size_t i = 0; i < count; ++i) {
-        records->Add(tk::Value(std::make_shared<Sample>(Sample { texts[random() % texts.size()],
+        oneType->Add(tk::Value(std::make_shared<Sample>(Sample { texts[random() % texts.size()],
             static_cast<std::int32_t>(random() % 7) - 3, reals[random() % reals.size()] })));
     }
+    auto mixed = std::make_shared<tk::List>(oneType->Items());
+    mixed->Set(count - 100, tk::Value(std::make_shared<OtherSample>(OtherSample { "b", 2, 0 })));
     std::vector<std::uint32_t> shuffled(count);
     std::iota(shuffled.begin(), shuffled.end(), 0U);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
@@ -185,29 +198,101 @@ TEST(RecordSorter, KeyListsOrderAsAStableSortByTheValueComparison)
         { { "Text", true }, { "Real", false } },
         { { "Real", false }, { "Number", true }, { "Text", true } },
     };
-    for (const auto& keys : keyLists) {
-        for (const auto& previous : { std::vector<std::uint32_t> {}, shuffled }) {
-            std::vector<std::uint32_t> expected(count);
-            for (std::uint32_t row = 0; row < count; ++row) {
-                expected[row] = previous.empty() ? row : previous[row];
-            }
-            auto keyOf = [&](std::uint32_t position, const Key& key) {
-                const tk::Value& record = records->Items()[position];
-                return record.Type()->FindProperty(key.Path)->Get(record.Instance());
-            };
-            std::stable_sort(
-                expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    for (const auto& key : keys) {
-                        int compared = tk::Value::Compare(keyOf(a, key), keyOf(b, key));
-                        if (compared != 0) {
-                            return key.Descending ? compared > 0 : compared < 0;
+    for (const auto& records : { oneType, mixed }) {
+        for (const auto& keys : keyLists) {
+            for (const auto& previous : { std::vector<std::uint32_t> {}, shuffled }) {
+                std::vector<std::uint32_t> expected(count);
+                for (std::uint32_t row = 0; row < count; ++row) {
+                    expected[row] = previous.empty() ? row : previous[row];
+                }
+                auto keyOf = [&](std::uint32_t position, const Key& key) {
+                    const tk::Value& record = records->Items()[position];
+                    return record.Type()->FindProperty(key.Path)->Get(record.Instance());
+                };
+                std::stable_sort(
+                    expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        for (const auto& key : keys) {
+                            int compared = tk::Value::Compare(keyOf(a, key), keyOf(b, key));
+                            if (compared != 0) {
+                                return key.Descending ? compared > 0 : compared < 0;
+                            }
                         }
-                    }
-                    return false;
-                });
-            std::string what = keys.front().Path + " and " + std::to_string(keys.size() - 1)
-                + " more, " + (previous.empty() ? "own order" : "shuffled");
-            EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, keys), expected) << what;
+                        return false;
+                    });
+                EXPECT_EQ(grid::RecordSorter::Sort(*records, previous, keys), expected)
+                    << keys.front().Path << " and " << keys.size() - 1 << " more, "
+                    << (previous.empty() ? "own order" : "shuffled")
+                    << (records == mixed ? ", mixed types" : "");
+            }
+        }
+    }
+}
+
+TEST(RecordSorter, TellsWhenNoRecordCanBeThereTwice)
+{
+    // Equal records have equal keys: a sort proves that every record is there once when no
+    // two records have equal keys, or when the few that do are different records. A record
+    // there twice, or a group of equal keys too long to search, proves nothing.
+    auto sample = [](std::optional<std::string> text, std::int32_t number, double real) {
+        return tk::Value(std::make_shared<Sample>(Sample { std::move(text), number, real }));
+    };
+    auto ann = sample("ann", 1, 1.5);
+    auto annAgain = sample("ann", 1, 1.5);
+    auto bob = sample("bob", 2, 0.5);
+    auto nobody = sample(std::nullopt, 3, -1);
+    auto boxed = tk::Value(std::make_shared<CountedRecord>("b"));
+    auto ties = [&](std::size_t count) {
+        std::vector<tk::Value> records;
+        for (std::size_t i = 0; i < count; ++i) {
+            records.push_back(sample("tie", 0, 0));
+        }
+        return records;
+    };
+    auto seven = ties(7);
+    auto with = [](std::vector<tk::Value> records, const tk::Value& record) {
+        records.push_back(record);
+        return records;
+    };
+    using Key = grid::RecordSorter::Key;
+    const std::vector<Key> text { { "Text" } };
+    const std::vector<Key> number { { "Number" } };
+    const std::vector<Key> real { { "Real" } };
+    const std::vector<Key> textThenNumber { { "Text" }, { "Number", true } };
+    struct Case {
+        const char* Name;
+        std::vector<tk::Value> Records;
+        std::vector<Key> Keys;
+        bool Distinct;
+    };
+    const std::vector<Case> cases = {
+        { "different texts", { bob, nobody, ann }, text, true },
+        { "equal texts of different records", { ann, bob, annAgain }, text, true },
+        { "a record twice by text", { ann, bob, ann }, text, false },
+        { "three equal texts, one record twice", { ann, annAgain, ann }, text, false },
+        { "three equal texts, all different", { ann, annAgain, sample("ann", 0, 0) }, text, true },
+        { "a record twice by two keys", { ann, bob, ann }, textThenNumber, false },
+        { "equal first keys, different second ones", { ann, sample("ann", 5, 0) }, textThenNumber,
+            true },
+        { "a record twice by number", { ann, bob, ann }, number, false },
+        { "equal numbers of different records", { ann, bob, annAgain }, number, true },
+        { "a record twice by real", { bob, ann, ann }, real, false },
+        { "equal reals of different records", { annAgain, ann }, real, true },
+        { "eight equal numbers are searched", ties(8), number, true },
+        { "nine are not", ties(9), number, false },
+        { "nine equal texts are not", ties(9), text, false },
+        { "eight equal texts, one there twice", with(seven, seven[0]), text, false },
+        { "a boxed record twice", { boxed, boxed }, { { "Key" } }, false },
+        { "different boxed records", { boxed, tk::Value(std::make_shared<CountedRecord>("b")) },
+            { { "Key" } }, true },
+    };
+    for (const auto& c : cases) {
+        auto records = std::make_shared<tk::List>(c.Records);
+        std::vector<std::uint32_t> reversed(records->Count());
+        std::iota(reversed.rbegin(), reversed.rend(), 0U);
+        for (const auto& previous : { std::vector<std::uint32_t> {}, reversed }) {
+            bool distinct = !c.Distinct;
+            grid::RecordSorter::Sort(*records, previous, c.Keys, &distinct);
+            EXPECT_EQ(distinct, c.Distinct) << c.Name << (previous.empty() ? "" : ", reversed");
         }
     }
 }

@@ -110,6 +110,55 @@ TEST(RecordPositionIndex, HintsAndReplacedLists)
     EXPECT_FALSE(index.Contains(tk::Value(a)));
 }
 
+TEST(RecordPositionIndex, DistinctListsAnswerHintsUntilAnItemIsAdded)
+{
+    std::vector<tk::Value> items;
+    items.reserve(1000);
+    for (int i = 0; i < 1000; ++i) {
+        items.emplace_back(std::make_shared<Item>(Item { i }));
+    }
+    auto list = std::make_shared<tk::List>(items);
+    grid::RecordPositionIndex index;
+    index.Reset(list);
+    index.SetDistinct();
+    EXPECT_EQ(index.IndexOf(items[900], 900), 900);
+    EXPECT_EQ(index.IndexOf(items[950]), 950);
+    EXPECT_EQ(index.HeapBytes(), 0U) << "a right hint is the answer, one item is scanned for";
+    EXPECT_EQ(index.IndexOf(items[900], 3), 900) << "a wrong hint still finds it";
+
+    // A removal keeps the rest distinct, and so does a new item; a copy of an earlier item
+    // is found at its first position, and the others still by their hints.
+    list->RemoveAt(0);
+    index.Changed(0, std::span(items.data(), 1), 0);
+    EXPECT_EQ(index.IndexOf(items[900], 899), 899);
+    tk::Value fresh(std::make_shared<Item>(Item { -1 }));
+    list->Insert(10, fresh);
+    index.Changed(10, {}, 1);
+    EXPECT_EQ(index.IndexOf(fresh, 10), 10);
+    list->Insert(20, items[500]);
+    index.Changed(20, {}, 1);
+    EXPECT_EQ(index.IndexOf(items[500], 501), 20) << "the copy before it comes first";
+    EXPECT_EQ(index.IndexOf(items[600], 601), 601);
+    EXPECT_EQ(index.IndexOf(items[950]), 951);
+    std::size_t bytes = index.HeapBytes();
+    EXPECT_EQ(index.IndexOf(items[900], 901), 901);
+    EXPECT_EQ(index.HeapBytes(), bytes) << "still answered by the hint";
+    // Past a few thousand additions the list is not known distinct any more, and their hashes
+    // are let go.
+    for (int i = 0; i < 5000; ++i) {
+        list->Add(items[0]);
+        index.Changed(list->Count() - 1, {}, 1);
+    }
+    EXPECT_LT(index.HeapBytes(), bytes + 4000 * sizeof(std::uint32_t));
+    list->Insert(0, items[999]);
+    index.Changed(0, {}, 1);
+    EXPECT_EQ(index.IndexOf(items[999], 1001), 0);
+    // A new list starts unknown again.
+    index.SetDistinct();
+    index.Reset(std::make_shared<tk::List>(std::vector<tk::Value> { items[1], items[1] }));
+    EXPECT_EQ(index.IndexOf(items[1], 1), 0);
+}
+
 TEST(RecordPositionIndex, FollowsReportedChangesLikeAScan)
 {
     // A list of distinct records in blocks of 300 positions, partly indexed, changed at
