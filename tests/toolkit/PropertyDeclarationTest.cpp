@@ -133,7 +133,7 @@ class Knob : public tk::BindableObject {
         log_.push_back("count " + std::to_string(oldValue) + "->" + std::to_string(newValue));
     }
     void OnRatioChanged(const double& ratio) { log_.push_back("ratio " + std::to_string(ratio)); }
-    void OnOtherChanged() { log_.push_back("other"); }
+    void OnOtherChanged() { log_.emplace_back("other"); }
 
 public:
     TK_PROPERTY(std::int32_t, Count, tk::OnChanged<&Knob::OnCountChanged>);
