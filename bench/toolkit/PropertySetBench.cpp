@@ -5,6 +5,7 @@
 // fastest repetition of each counts.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,13 @@
 
 namespace {
 
-int changedCalls = 0;
-int notifications = 0;
+// Wide enough for every repetition of both roles together.
+std::int64_t changedCalls = 0;
+std::int64_t notifications = 0;
 
 void CountNotification(tk::Object&, const tk::PropertyChangedEventArgs& args)
 {
-    notifications += static_cast<int>(args.PropertyName.size());
+    notifications += static_cast<std::int64_t>(args.PropertyName.size());
 }
 
 class Counter : public tk::BindableObject {
@@ -39,16 +41,16 @@ void PropertySetSubject(benchmark::State& state)
     auto counter = std::make_shared<Counter>();
     counter->AddPropertyChanged(&CountNotification);
     std::int32_t next = 0;
-    const int changedBefore = changedCalls;
-    const int notifiedBefore = notifications;
+    const std::int64_t changedBefore = changedCalls;
+    const std::int64_t notifiedBefore = notifications;
     for (auto _ : state) {
         counter->SetCount(++next);
     }
     // Every set changed the value, so each ran the callback and notified the handler once.
-    const auto sets = static_cast<int>(state.iterations());
+    const auto sets = static_cast<std::int64_t>(state.iterations());
     if (changedCalls - changedBefore != sets
         || notifications - notifiedBefore
-            != sets * static_cast<int>(std::string_view("Count").size())
+            != sets * static_cast<std::int64_t>(std::string_view("Count").size())
         || counter->Count() != next) {
         state.SkipWithError("a set skipped its callback, its handler or its store");
     }
