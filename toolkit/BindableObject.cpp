@@ -45,8 +45,8 @@ BindableObject::Entry& BindableObject::FindOrAdd(const BindableProperty& propert
     }
     auto entry = std::make_unique<Entry>();
     entry->Property = &property;
-    entries_.push_back(std::move(entry));
-    return *entries_.back();
+    entries_.push_back({ &property, std::move(entry) });
+    return *entries_.back().Stored;
 }
 
 const Value& BindableObject::Effective(const Entry& entry) const
@@ -105,7 +105,6 @@ void BindableObject::SetValueSlow(const BindableProperty& property, const Value&
         auto mode = entry->LocalBinding->Mode();
         if (mode == BindingMode::OneWay || mode == BindingMode::OneTime) {
             entry->LocalBinding.reset();
-            entry->RefreshFastPath();
         }
     }
     Store(property, value, ValueLayer::Local, false);
@@ -160,7 +159,6 @@ void BindableObject::Store(
     Value oldValue = Effective(entry);
     *slot = *accepted;
     *has = true;
-    entry.RefreshFastPath();
     if (Effective(entry) == oldValue) {
         return;
     }
@@ -176,7 +174,6 @@ void BindableObject::ClearValue(const BindableProperty& property)
     Value oldValue = Effective(*entry);
     entry->Local = Value();
     entry->HasLocal = false;
-    entry->RefreshFastPath();
     Commit(property, oldValue, false);
 }
 
@@ -243,7 +240,6 @@ void BindableObject::SetBinding(const BindableProperty& property,
     }
     Entry& entry = FindOrAdd(property);
     entry.LocalBinding = binding->CreateExpression(*this, property, ValueLayer::Local);
-    entry.RefreshFastPath();
     entry.LocalBinding->Apply();
 }
 
@@ -251,7 +247,6 @@ void BindableObject::RemoveBinding(const BindableProperty& property)
 {
     if (Entry* entry = Find(property)) {
         entry->LocalBinding.reset();
-        entry->RefreshFastPath();
     }
 }
 
@@ -272,7 +267,6 @@ void BindableObject::SetStyleValue(const BindableProperty& property, const Value
 {
     if (Entry* entry = Find(property)) {
         entry->StyleBinding.reset();
-        entry->RefreshFastPath();
     }
     Store(property, value, ValueLayer::Style, true);
 }
@@ -282,7 +276,6 @@ void BindableObject::SetStyleBinding(const BindableProperty& property,
 {
     Entry& entry = FindOrAdd(property);
     entry.StyleBinding = binding->CreateExpression(*this, property, ValueLayer::Style);
-    entry.RefreshFastPath();
     entry.StyleBinding->Apply();
 }
 
@@ -293,7 +286,6 @@ void BindableObject::ClearStyleValue(const BindableProperty& property)
         return;
     }
     entry->StyleBinding.reset();
-    entry->RefreshFastPath();
     if (!entry->HasStyle) {
         return;
     }
@@ -308,7 +300,7 @@ void BindableObject::ApplyContextBindings()
     // Applying a binding may add entries; walk by index over the entries present now.
     std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-        Entry& entry = *entries_[i];
+        Entry& entry = *entries_[i].Stored;
         if (entry.Property == &BindingContextProperty) {
             continue;
         }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "toolkit/BindableProperty.h"
@@ -68,7 +70,32 @@ public:
     void SetValueFromBinding(
         const BindableProperty& property, const Value& value, ValueLayer layer);
 
+private:
+    struct Entry;
+
 protected:
+    /// Where the values of one declared property (TK_PROPERTY) of this object are kept, once
+    /// they are: entries are never moved nor removed, so the typed accessors find theirs again
+    /// without a search.
+    class EntryLink {
+        friend class BindableObject;
+        Entry* entry_ = nullptr;
+    };
+
+    /// The getter of a typed declaration: the local value when one is set, else null (and the
+    /// caller asks GetValue).
+    const Value* LocalValue(const BindableProperty& property, EntryLink& link) const
+    {
+        const Entry* entry = Linked(property, link);
+        return entry != nullptr && entry->HasLocal ? &entry->Local : nullptr;
+    }
+    /// The setter of a typed declaration: `Declared` (detail::DeclaredOptions) tells at
+    /// compile time whether the property validates or coerces and which changed callback it
+    /// has, so replacing a plain local value reads none of the handle's delegates and calls
+    /// the callback directly. Acts as SetValue(property, Value(value)).
+    template <class Owner, class T, class Declared>
+    void SetDeclaredValue(const BindableProperty& property, EntryLink& link, const T& value);
+
     /// Runs after the effective binding context changed and the bindings were applied.
     virtual void OnBindingContextChanged() { }
     /// Runs after any property's effective value changed, after its changed callback.
@@ -87,17 +114,11 @@ private:
         bool HasCreated = false;
         std::unique_ptr<BindingExpression> LocalBinding;
         std::unique_ptr<BindingExpression> StyleBinding;
-        // The type of the values that may replace the local value directly (see SetValue): the
-        // property's StoredAsIsType while a local value is stored and no binding is attached,
-        // else the "any" type, which no value has. One comparison then decides the fast path;
-        // RefreshFastPath keeps it in step with the fields it derives from.
-        const TypeInfo* FastType = &TypeInfo::Any();
 
-        void RefreshFastPath()
-        {
-            FastType = HasLocal && !LocalBinding && !StyleBinding ? &Property->StoredAsIsType()
-                                                                  : &TypeInfo::Any();
-        }
+        /// True when the local value shows and no binding of it is active (a style's binding
+        /// is masked by the local value): an assignment then only replaces Local and notifies
+        /// (the fast path of SetValue).
+        bool IsPlainLocal() const { return HasLocal && !LocalBinding; }
         BindingExpression* ActiveBinding() const
         {
             if (LocalBinding) {
@@ -128,13 +149,25 @@ private:
 
     Entry* Find(const BindableProperty& property) const
     {
-        for (const auto& entry : entries_) {
-            if (entry->Property == &property) {
-                return entry.get();
+        // The keys sit side by side, so the search reads no entry but the one it finds.
+        for (const auto& slot : entries_) {
+            if (slot.Property == &property) {
+                return slot.Stored.get();
             }
         }
         return nullptr;
     }
+    Entry* Linked(const BindableProperty& property, EntryLink& link) const
+    {
+        if (link.entry_ == nullptr) [[unlikely]] {
+            link.entry_ = Find(property);
+        }
+        return link.entry_;
+    }
+    /// The fast path of SetDeclaredValue: replaces a plain local value and runs the changed
+    /// callback; false when the value was already there.
+    template <class Owner, class T, class Declared>
+    bool ReplaceLocal(const BindableProperty& property, Entry& entry, const T& value);
     Entry& FindOrAdd(const BindableProperty& property);
     const Value& Effective(const Entry& entry) const;
     void SetValueSlow(const BindableProperty& property, const Value& value);
@@ -148,18 +181,26 @@ private:
         const BindableProperty& property, const Value& oldValue, const Value& newValue);
     inline void RaisePropertyChanged(const BindableProperty& property);
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    // An entry is never removed nor moved (callbacks hold on to it while they run), so each
+    // lives on its own and the list holds its key beside it.
+    struct KeyedEntry {
+        const BindableProperty* Property;
+        std::unique_ptr<Entry> Stored;
+    };
+    std::vector<KeyedEntry> entries_;
     HandlerList handlers_;
 };
 
 // Assignment is the hottest path of the toolkit; its common case is defined here so that it
-// compiles into the caller: replacing a local value with one of the property's own type, on a
-// property without validation, coercion or bindings. The binding context never takes this
-// path (no value has its type), so Changed's steps for it do not apply here.
+// compiles into the caller: replacing a plain local value (see Entry::IsPlainLocal) with one
+// of the property's own type, on a property without validation or coercion. The binding
+// context never takes this path (no value has its type), so Changed's steps for it do not
+// apply here.
 void BindableObject::SetValue(const BindableProperty& property, const Value& value)
 {
     Entry* entry = Find(property);
-    if (entry != nullptr && entry->FastType == value.Type()) [[likely]] {
+    if (entry != nullptr && entry->IsPlainLocal() && value.Type() == &property.StoredAsIsType())
+        [[likely]] {
         if (entry->Local == value) {
             return;
         }
@@ -169,6 +210,70 @@ void BindableObject::SetValue(const BindableProperty& property, const Value& val
         return;
     }
     SetValueSlow(property, value);
+}
+
+template <class Owner, class T, class Declared>
+void BindableObject::SetDeclaredValue(
+    const BindableProperty& property, EntryLink& link, const T& value)
+{
+    // A value of the declared type is stored as it is; only a check or a coercion would
+    // have to see it first.
+    if constexpr (Declared::StoresAsIs) {
+        Entry* entry = Linked(property, link);
+        if (entry != nullptr && entry->IsPlainLocal()) [[likely]] {
+            if (!ReplaceLocal<Owner, T, Declared>(property, *entry, value)) {
+                return;
+            }
+            OnPropertyChanged(property);
+            RaisePropertyChanged(property);
+            return;
+        }
+    }
+    SetValueSlow(property, Value(value));
+}
+
+template <class Owner, class T, class Declared>
+bool BindableObject::ReplaceLocal(const BindableProperty& property, Entry& entry, const T& value)
+{
+    constexpr bool readsOld = Declared::template ReadsOldValue<Owner, T>;
+    // Numbers, flags and enums sit in a Value as their own bytes (an enum as its int32) and
+    // compare as their type does, so while the local value holds the declared type they are
+    // compared and overwritten in place; that value owns nothing, so nothing is released.
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+        using Stored = std::conditional_t<std::is_enum_v<T>, std::int32_t, T>;
+        if (entry.Local.Type() == &property.ReturnType()) [[likely]] {
+            const auto stored = static_cast<Stored>(value);
+            if (entry.Local.LoadInline<Stored>() == stored) {
+                return false;
+            }
+            if constexpr (readsOld) {
+                const Value oldValue = entry.Local;
+                entry.Local.StoreInline(
+                    property.ReturnType(), stored, !std::is_floating_point_v<T>);
+                // A copy: the callback may assign the property again.
+                const Value newValue = entry.Local;
+                Declared::template Changed<Owner, T>(*this, oldValue, newValue);
+            } else {
+                entry.Local.StoreInline(
+                    property.ReturnType(), stored, !std::is_floating_point_v<T>);
+                Declared::template Changed<Owner, T>(*this, entry.Local, entry.Local);
+            }
+            return true;
+        }
+    }
+    Value next(value);
+    if (entry.Local == next) {
+        return false;
+    }
+    if constexpr (readsOld) {
+        const Value oldValue = entry.Local.Exchange(next);
+        Declared::template Changed<Owner, T>(*this, oldValue, next);
+    } else {
+        entry.Local = std::move(next);
+        // Nothing reads the old value: the new one stands in for it.
+        Declared::template Changed<Owner, T>(*this, entry.Local, entry.Local);
+    }
+    return true;
 }
 
 void BindableObject::NotifyChanged(

@@ -39,12 +39,18 @@ template <class T> decltype(auto) Read(const Value& value)
 template <auto Callback> struct OnChangedOption : detail::PropertyOption {
     template <class Owner, class T> void Apply(BindableProperty::Options& options) const
     {
-        options.PropertyChanged = &Call<Owner, T>;
+        options.PropertyChanged = &Run<Owner, T>;
     }
 
-private:
+    /// True when the callback reads the old value; otherwise a typed setter need not keep it.
     template <class Owner, class T>
-    static void Call(BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    static constexpr bool ReadsOldValue
+        = std::is_invocable_v<decltype(Callback), BindableObject&, const Value&,
+              const Value&> || std::is_invocable_v<decltype(Callback), Owner&, const T&, const T&>;
+
+    /// The callback as the handle's delegate; a typed setter calls it directly.
+    template <class Owner, class T>
+    static void Run(BindableObject& bindable, const Value& oldValue, const Value& newValue)
     {
         using F = decltype(Callback);
         if constexpr (std::is_invocable_v<F, BindableObject&, const Value&, const Value&>) {
@@ -167,6 +173,60 @@ inline constexpr FromTextOption FromText(Value (*convert)(std::string_view))
     return { {}, convert };
 }
 
+namespace detail {
+template <class Option> struct IsChangedOption : std::false_type {
+};
+template <auto Callback> struct IsChangedOption<OnChangedOption<Callback>> : std::true_type {
+};
+template <class Option> struct IsCheckOption : std::false_type {
+};
+template <auto Callback> struct IsCheckOption<CoerceOption<Callback>> : std::true_type {
+};
+template <auto Callback> struct IsCheckOption<ValidateOption<Callback>> : std::true_type {
+};
+
+template <class Owner, class T, class Option> constexpr bool ReadsOldValue()
+{
+    if constexpr (IsChangedOption<Option>::value) {
+        return Option::template ReadsOldValue<Owner, T>;
+    } else {
+        return false;
+    }
+}
+
+/// What a declaration's options mean to its setter, known at compile time (see
+/// BindableObject::SetDeclaredValue).
+template <class... Options> struct DeclaredOptions {
+    static_assert((IsChangedOption<Options>::value + ... + 0) <= 1,
+        "a property has at most one changed callback");
+    /// No validation and no coercion: a value of the property's type is stored as it is.
+    static constexpr bool StoresAsIs = !(IsCheckOption<Options>::value || ...);
+
+    /// True when the changed callback reads the old value.
+    template <class Owner, class T>
+    static constexpr bool ReadsOldValue = (detail::ReadsOldValue<Owner, T, Options>() || ...);
+
+    /// Runs the changed callback, if there is one; `oldValue` is read only when ReadsOldValue.
+    template <class Owner, class T>
+    static void Changed(BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    {
+        (RunIfChanged<Owner, T, Options>(bindable, oldValue, newValue), ...);
+    }
+
+private:
+    template <class Owner, class T, class Option>
+    static void RunIfChanged(BindableObject& bindable, const Value& oldValue, const Value& newValue)
+    {
+        if constexpr (IsChangedOption<Option>::value) {
+            Option::template Run<Owner, T>(bindable, oldValue, newValue);
+        }
+    }
+};
+
+/// Names the options of a declaration by their types; only ever used unevaluated.
+template <class... Args> DeclaredOptions<Args...> Declared(const Args&...);
+} // namespace detail
+
 /// Registers property `name` of `Owner` with values of type T. Each argument is an option
 /// above or, at most once, the default value (T's own default when none is given; for
 /// object pointers, optionals and Value that is nothing).
@@ -202,12 +262,17 @@ const BindableProperty& DeclareProperty(const char* name, const Args&... args)
         = ::tk::DeclareProperty<ThisType, Type>(#Name __VA_OPT__(, ) __VA_ARGS__);                 \
     Type Name() const                                                                              \
     {                                                                                              \
+        if (const ::tk::Value* local = LocalValue(Name##Property, Name##Link_)) {                  \
+            return ::tk::detail::Read<Type>(*local);                                               \
+        }                                                                                          \
         return ::tk::detail::Read<Type>(GetValue(Name##Property));                                 \
     }                                                                                              \
     void Set##Name(const Type& value)                                                              \
     {                                                                                              \
-        SetValue(Name##Property, ::tk::Value(value));                                              \
-    }
+        SetDeclaredValue<ThisType, Type, decltype(::tk::detail::Declared(__VA_ARGS__))>(           \
+            Name##Property, Name##Link_, value);                                                   \
+    }                                                                                              \
+    mutable ::tk::BindableObject::EntryLink Name##Link_
 
 /// As TK_PROPERTY, the handle alone: for a property whose accessors do more than read and
 /// write it.

@@ -1,39 +1,36 @@
-// property_set: setting an int bindable property that has a changed callback and one
-// subscribed property-changed handler, against assigning a plain member and calling the same
-// handler through std::function. Both run many short repetitions in random interleaving, so a
-// busy moment of the machine falls on either alike, and the fastest repetition of each counts.
+// property_set: setting an int property declared with TK_PROPERTY, through its setter, with a
+// changed callback and one subscribed property-changed handler, against assigning a plain
+// member and calling the same handler through std::function. Both run many short repetitions
+// in random interleaving, so a busy moment of the machine falls on either alike, and the
+// fastest repetition of each counts.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "toolkit/BindableObject.h"
+#include "toolkit/Property.h"
 
 namespace {
 
-int changedCalls = 0;
-int notifications = 0;
+// Wide enough for every repetition of both roles together.
+std::int64_t changedCalls = 0;
+std::int64_t notifications = 0;
 
 void CountNotification(tk::Object&, const tk::PropertyChangedEventArgs& args)
 {
-    notifications += static_cast<int>(args.PropertyName.size());
+    notifications += static_cast<std::int64_t>(args.PropertyName.size());
 }
 
 class Counter : public tk::BindableObject {
     TK_OBJECT(Counter, tk::BindableObject)
-public:
-    static const tk::BindableProperty& CountProperty;
-};
+    void OnCountChanged() { ++changedCalls; }
 
-const tk::BindableProperty& Counter::CountProperty = tk::BindableProperty::Create({
-    .Name = "Count",
-    .ReturnType = &tk::TypeOf<std::int32_t>(),
-    .DeclaringType = &Counter::StaticType(),
-    .DefaultValue = tk::Value(0),
-    .PropertyChanged
-    = [](tk::BindableObject&, const tk::Value&, const tk::Value&) { ++changedCalls; },
-});
+public:
+    TK_PROPERTY(std::int32_t, Count, tk::OnChanged<&Counter::OnCountChanged>);
+};
 
 struct PlainCounter : tk::Object {
     int Count = 0;
@@ -44,10 +41,19 @@ void PropertySetSubject(benchmark::State& state)
     auto counter = std::make_shared<Counter>();
     counter->AddPropertyChanged(&CountNotification);
     std::int32_t next = 0;
+    const std::int64_t changedBefore = changedCalls;
+    const std::int64_t notifiedBefore = notifications;
     for (auto _ : state) {
-        counter->SetValue(Counter::CountProperty, tk::Value(++next));
+        counter->SetCount(++next);
     }
-    benchmark::DoNotOptimize(changedCalls);
+    // Every set changed the value, so each ran the callback and notified the handler once.
+    const auto sets = static_cast<std::int64_t>(state.iterations());
+    if (changedCalls - changedBefore != sets
+        || notifications - notifiedBefore
+            != sets * static_cast<std::int64_t>(std::string_view("Count").size())
+        || counter->Count() != next) {
+        state.SkipWithError("a set skipped its callback, its handler or its store");
+    }
     state.counters["target"] = 2.5;
 }
 
