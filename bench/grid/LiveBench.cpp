@@ -293,8 +293,10 @@ void SelectScroll(benchmark::State& state, std::size_t count, bool byHand)
             rows[positions.at(sorted[row].As<std::shared_ptr<Shipment>>().get())] = row;
         }
     } else {
-        // The first lookup after new records fills the grid's index of positions, once, as
-        // the hand-written side fills its map above.
+        // The grid's index of positions is filled once before timing, as the hand-written side
+        // fills its map above: the first lookup in a list known to hold no repeats is a scan,
+        // the second fills the index.
+        benchmark::DoNotOptimize(grid->RowOf(source->Items().front()));
         benchmark::DoNotOptimize(grid->RowOf(source->Items().back()));
     }
     std::mt19937 random(5);
