@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <QPixmap>
 #include <QTimer>
@@ -175,9 +176,18 @@ int main(int argc, char** argv)
         filtered.bind(1, filter);
         firstFiltered = filtered.executeStep() ? filtered.getColumn(0).getString() : std::string();
     }
+    // The first row under the header. A header ordered by more than one column numbers its
+    // sort keys in labels of their own, which read as a short row of their own: a row is one
+    // with a text for every column, the header's being the first.
     auto firstShown = [&delegate] {
-        auto shown = examples::ShownRows(*delegate.Grid);
-        return shown.size() > 1 && !shown[1].empty() ? shown[1].front() : std::string();
+        std::size_t columns = delegate.Grid->Columns()->Count();
+        bool header = true;
+        for (const auto& row : examples::ShownRows(*delegate.Grid)) {
+            if (row.size() == columns && !std::exchange(header, false)) {
+                return row.front();
+            }
+        }
+        return std::string();
     };
     auto picture = [&pictures](const char* name) {
         if (!pictures.empty()) {
