@@ -231,6 +231,7 @@ int main(int argc, char** argv)
     }
     int status = QApplication::exec();
     tk::Application::Current()->SetMainPage(nullptr); // widgets go while Qt still runs
+    delegate.Grid.reset(); // its reading threads end before the platform goes
     tk::Platform::Set(nullptr);
     return status;
 }
