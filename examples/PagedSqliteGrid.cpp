@@ -3,13 +3,14 @@
 // existing file is reused), then shows it in a Qt window: scroll anywhere, tap a header to let
 // the engine order the rows. Options: `--file PATH` (default shipments.db), `--rows N` (default
 // 10,000,000), `--check` (what the test runs on the offscreen display: scroll to the last row,
-// order by weight, and exit 1 if either is not painted within 30 s), `--screenshot FILE`
-// (a picture of the window at the end of the check).
+// order by city then weight, filter by a name, and exit 1 if any of them is not painted within
+// 30 s), `--pictures FOLDER` (a picture of the window after each step of the check).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <QPixmap>
 #include <QTimer>
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     std::string file = "shipments.db";
     long rows = 10'000'000;
     bool check = false;
-    std::string screenshot;
+    std::string pictures;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--check") {
@@ -145,8 +146,8 @@ int main(int argc, char** argv)
             file = argv[++i];
         } else if (i + 1 < argc && option == "--rows") {
             rows = std::stol(argv[++i]);
-        } else if (i + 1 < argc && option == "--screenshot") {
-            screenshot = argv[++i];
+        } else if (i + 1 < argc && option == "--pictures") {
+            pictures = argv[++i];
         }
     }
     if (!std::filesystem::exists(file)) {
@@ -157,17 +158,44 @@ int main(int argc, char** argv)
     if (!delegate.FinishedLaunching(qt, QApplication::arguments())) {
         return 1;
     }
-    // The check: once the rows are counted, jump to the end; once the last row shows, order
-    // by weight; once the lightest shipment shows first, end.
+    // The check: once the rows are counted, jump to the end; once the last row shows, order by
+    // city then weight; once the first row is the engine's first, filter by a piece of a name
+    // (only names hold "ment-"); once the first row is the engine's first match, end.
+    constexpr const char* filter = "ment-42";
     std::string lastName;
-    std::string lightest;
+    std::string firstByCity;
+    std::string firstFiltered;
     {
         SQLite::Database db(file, SQLite::OPEN_READONLY);
-        lastName
-            = db.execAndGet("SELECT Name FROM shipments ORDER BY rowid DESC LIMIT 1").getString();
-        lightest = db.execAndGet("SELECT Name FROM shipments ORDER BY Weight, rowid LIMIT 1")
-                       .getString();
+        auto first = [&db](const std::string& sql) { return db.execAndGet(sql).getString(); };
+        lastName = first("SELECT Name FROM shipments ORDER BY rowid DESC LIMIT 1");
+        firstByCity = first("SELECT Name FROM shipments ORDER BY City, Weight, rowid LIMIT 1");
+        SQLite::Statement filtered(db,
+            "SELECT Name FROM shipments WHERE instr(Name, ?) > 0 ORDER BY City, Weight, rowid "
+            "LIMIT 1");
+        filtered.bind(1, filter);
+        firstFiltered = filtered.executeStep() ? filtered.getColumn(0).getString() : std::string();
     }
+    // The first row under the header. A header ordered by more than one column numbers its
+    // sort keys in labels of their own, which read as a short row of their own: a row is one
+    // with a text for every column, the header's being the first.
+    auto firstShown = [&delegate] {
+        std::size_t columns = delegate.Grid->Columns()->Count();
+        bool header = true;
+        for (const auto& row : examples::ShownRows(*delegate.Grid)) {
+            if (row.size() == columns && !std::exchange(header, false)) {
+                return row.front();
+            }
+        }
+        return std::string();
+    };
+    auto picture = [&pictures](const char* name) {
+        if (!pictures.empty()) {
+            std::filesystem::create_directories(pictures);
+            QApplication::topLevelWidgets().front()->grab().save(
+                QString::fromStdString((std::filesystem::path(pictures) / name).string()));
+        }
+    };
     int step = 0;
     int ticks = 0;
     QTimer timer;
@@ -177,23 +205,25 @@ int main(int argc, char** argv)
             list.ScrollTo(list.ContentHeight());
             step = 1;
         } else if (step == 1 && LastShownName(*delegate.Grid) == lastName) {
-            delegate.Grid->SortBy(3, grid::SortOrder::Ascending);
+            picture("1-end.png");
+            delegate.Grid->SetSortKeys("2,3");
             list.ScrollTo(0);
             step = 2;
-        } else if (step == 2 && examples::ShownRows(*delegate.Grid).size() > 1
-            && examples::ShownRows(*delegate.Grid)[1].front() == lightest) {
+        } else if (step == 2 && firstShown() == firstByCity) {
+            picture("2-city-then-weight.png");
+            delegate.Grid->SetFilterText(filter);
             step = 3;
+        } else if (step == 3 && firstShown() == firstFiltered) {
+            picture("3-filtered.png");
+            step = 4;
         }
-        if (step == 3 || ++ticks == 1500) {
+        if (step == 4 || ++ticks == 1500) {
             timer.stop();
-            if (!screenshot.empty()) {
-                QApplication::topLevelWidgets().front()->grab().save(
-                    QString::fromStdString(screenshot));
-            }
-            if (step != 3) {
+            if (step != 4) {
+                picture("stopped.png");
                 std::fprintf(stderr, "the check stopped at step %d\n", step);
             }
-            QApplication::exit(step == 3 ? 0 : 1);
+            QApplication::exit(step == 4 ? 0 : 1);
         }
     });
     if (check) {
@@ -201,6 +231,7 @@ int main(int argc, char** argv)
     }
     int status = QApplication::exec();
     tk::Application::Current()->SetMainPage(nullptr); // widgets go while Qt still runs
+    delegate.Grid.reset(); // its reading threads end before the platform goes
     tk::Platform::Set(nullptr);
     return status;
 }

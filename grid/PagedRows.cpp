@@ -15,6 +15,7 @@
 #include <mutex>
 #include <utility>
 
+#include "toolkit/Errors.h"
 #include "toolkit/application/Device.h"
 
 namespace grid {
@@ -186,11 +187,16 @@ void PagedRows::Run(const std::shared_ptr<Work>& work,
                 continue;
             }
         }
-        tk::Device::BeginInvokeOnMainThread([owner, result = std::move(result)]() mutable {
-            if (auto self = owner.lock()) {
-                static_cast<PagedRows&>(*self).Arrived(std::move(result));
-            }
-        });
+        try {
+            tk::Device::BeginInvokeOnMainThread([owner, result = std::move(result)]() mutable {
+                if (auto self = owner.lock()) {
+                    static_cast<PagedRows&>(*self).Arrived(std::move(result));
+                }
+            });
+        } catch (const tk::InvalidOperationError&) {
+            // The platform is gone (the program is ending): no UI thread takes results any more.
+            return;
+        }
     }
 }
 

@@ -115,6 +115,11 @@ TEST_F(PostgresSource, TheLastRowsAreReadFromTheEndBeforeTheRowsAreCounted)
         rows_, [] { return Source(); }, rows_.size());
 }
 
+TEST_F(PostgresSource, Issue23_AnOrderByATiedTextAfterTheLastRowsReadsItsEnds)
+{
+    CheckOrderAfterTheEnd(rows_, [] { return Source(); });
+}
+
 TEST_F(PostgresSource, DeepJumpsSeekByKeyOrFromSampledPositions)
 {
     CheckDeepJumps(

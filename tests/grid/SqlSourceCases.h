@@ -230,4 +230,41 @@ void CheckDeepJumps(const std::vector<Row>& all, Open open, bool denseKeys, bool
     }
 }
 
+/// The steps of a grid that showed the last rows and is then ordered by a text of few values
+/// (long runs of ties, which the row key breaks) and scrolled to the top: one source reads the
+/// end of the table order before and after the count, then the ends of the new order, each
+/// block the order made in memory.
+template <class Open> void CheckOrderAfterTheEnd(const std::vector<Row>& all, Open open)
+{
+    using Sort = std::vector<grid::PagedSortKey>;
+    auto source = open();
+    auto expect = [&](const grid::PagedQuery& query, std::size_t first, std::size_t count,
+                      bool fromEnd, const char* step) {
+        auto expected = Expected(all, query);
+        if (fromEnd) {
+            std::reverse(expected.begin(), expected.end());
+        }
+        std::vector<std::int64_t> want(expected.begin() + static_cast<std::ptrdiff_t>(first),
+            expected.begin()
+                + static_cast<std::ptrdiff_t>(std::min(first + count, expected.size())));
+        auto rows = fromEnd ? source->FetchLastRows(query, first, count)
+                            : source->FetchRows(query, first, count);
+        EXPECT_EQ(Keys(rows), want) << step << ", " << query.Sort.size() << " keys, rows from "
+                                    << first << (fromEnd ? " back from the end" : "");
+    };
+    const grid::PagedQuery tableOrder;
+    expect(tableOrder, 0, 64, true, "the end before the count");
+    ASSERT_EQ(source->CountRows(tableOrder), all.size());
+    expect(tableOrder, all.size() - 64, 64, false, "the end after the count");
+    for (const auto& sort : { Sort { { "City", false } },
+             Sort { { "City", false }, { "Age", true } }, Sort { { "City", true } } }) {
+        const grid::PagedQuery query { sort, "" };
+        // The rows still in view at the end are asked for first, then the top.
+        expect(query, 0, 64, true, "the end in the new order");
+        expect(query, 0, 64, false, "the top in the new order");
+        expect(query, 64, 64, false, "the next block");
+        expect(query, all.size() / 2, 64, false, "the middle");
+    }
+}
+
 } // namespace sqltest

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -151,6 +152,11 @@ TEST_F(SqliteSource, TheLastRowsAreReadFromTheEndBeforeTheRowsAreCounted)
     std::erase_if(rows_, [](const Row& row) { return row.Id % 3 == 0; });
     CheckLastRows(
         rows_, [&] { return Source(); }, rowCount);
+}
+
+TEST_F(SqliteSource, Issue23_AnOrderByATiedTextAfterTheLastRowsReadsItsEnds)
+{
+    CheckOrderAfterTheEnd(rows_, [&] { return Source(); });
 }
 
 TEST_F(SqliteSource, DeepJumpsSeekByKeyOrFromSampledPositions)
@@ -329,6 +335,59 @@ TEST_F(SqliteSource, AGridShowsTheTableAndAHeaderTapOrdersItInTheEngine)
     EXPECT_NE(errors.front().find("no table or view named \"people\""), std::string::npos)
         << errors.front();
     EXPECT_EQ(grid->RecordList()->ItemCount(), static_cast<std::size_t>(rowCount));
+    grid.reset();
+    tk::Platform::Set(nullptr);
+}
+
+TEST_F(SqliteSource, Issue23_AnOrderByATiedTextAfterAJumpToTheEndShowsTheFirstRows)
+{
+    // The steps of the paged example: the last rows shown, then an order by a text of few
+    // values (ties broken by the row key, read by seeking past the last row of a block), and
+    // the top of the order.
+    auto platform = tk::HeadlessPlatform::Install();
+    auto grid = Grid();
+    grid->SetRecordSource(tk::Value(Source()));
+    auto& list = *grid->RecordList();
+    list.SetViewport(0, 400);
+    std::map<std::int64_t, const Row*> byKey;
+    for (const auto& row : rows_) {
+        byKey[row.Id] = &row;
+    }
+    // Every realised row shows the values of the row with the key at its position.
+    auto shows = [&](const std::vector<std::int64_t>& keys) {
+        return list.ItemCount() == keys.size() && !list.RealisedRows().empty()
+            && std::all_of(list.RealisedRows().begin(), list.RealisedRows().end(),
+                [&](const tk::ListView::RealisedRow& row) {
+                    if (row.Item.IsEmpty() || row.Index >= keys.size()) {
+                        return false;
+                    }
+                    const auto& shown = *row.Item.As<std::shared_ptr<Citizen>>();
+                    const Row& want = *byKey.at(keys[row.Index]);
+                    return shown.Name == want.Name && shown.Age == want.Age
+                        && shown.City == want.City;
+                });
+    };
+    ASSERT_TRUE(PumpUntil(*platform, [&] { return list.ItemCount() == rows_.size(); }));
+    list.ScrollTo(list.ContentHeight());
+    auto tableOrder = Expected(grid::PagedQuery {});
+    ASSERT_TRUE(PumpUntil(*platform,
+        [&] { return list.RealisedRows().back().Index == rows_.size() - 1 && shows(tableOrder); }));
+    using Sort = std::vector<grid::PagedSortKey>;
+    for (const char* keys : { "2", "2,-1" }) {
+        grid->SetSortKeys(keys);
+        list.ScrollTo(0);
+        auto expected = Expected(grid::PagedQuery { std::string(keys) == "2"
+                ? Sort { { "City", false } }
+                : Sort { { "City", false }, { "Age", true } },
+            "" });
+        EXPECT_TRUE(PumpUntil(*platform, [&] {
+            return list.RealisedRows().front().Index == 0 && shows(expected);
+        })) << keys;
+        list.ScrollTo(list.ContentHeight());
+        EXPECT_TRUE(PumpUntil(*platform, [&] {
+            return list.RealisedRows().back().Index == rows_.size() - 1 && shows(expected);
+        })) << keys;
+    }
     grid.reset();
     tk::Platform::Set(nullptr);
 }
