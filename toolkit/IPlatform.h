@@ -87,9 +87,13 @@ public:
 /// The platform in use: installed once by the host or a test.
 class Platform {
 public:
-    /// The platform in use; throws InvalidOperationError when none was installed.
+    /// The platform in use; throws InvalidOperationError when none was installed. For the UI
+    /// thread: a worker thread takes Held() instead.
     static IPlatform& Current();
     static bool HasCurrent();
+    /// A hold on the platform in use (null when none is installed), safe from any thread: the
+    /// platform stays alive while held even if it is replaced or removed meanwhile.
+    static std::shared_ptr<IPlatform> Held();
     /// Installs the platform (the host at start-up, a test fixture); null removes it.
     static void Set(std::shared_ptr<IPlatform> platform);
     /// IPlatform::WaitFor of the installed platform; runs `work` in place when none is installed.
