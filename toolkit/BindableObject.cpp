@@ -14,7 +14,7 @@ void BindableObject::HandlerList::Settle()
         Active.push_back(std::move(handler));
     }
     Pending.clear();
-    NeedsSettle = false;
+    State = 0;
 }
 
 const BindableProperty& BindableObject::BindingContextProperty = BindableProperty::Create({
@@ -316,9 +316,9 @@ void BindableObject::ApplyContextBindings()
 EventToken BindableObject::AddPropertyChanged(PropertyChangedHandler handler)
 {
     EventToken token = detail::NextEventToken();
-    if (handlers_.Depth > 0) {
+    if (handlers_.IsRunning()) {
         handlers_.Pending.push_back({ token, std::move(handler), false });
-        handlers_.NeedsSettle = true;
+        handlers_.State |= HandlerList::Changed;
     } else {
         handlers_.Active.push_back({ token, std::move(handler), false });
     }
@@ -330,7 +330,7 @@ void BindableObject::RemovePropertyChanged(EventToken token)
     auto& handlers = handlers_;
     std::erase_if(
         handlers.Pending, [token](const HandlerList::Handler& h) { return h.Token == token; });
-    if (handlers.Depth == 0) {
+    if (!handlers.IsRunning()) {
         std::erase_if(
             handlers.Active, [token](const HandlerList::Handler& h) { return h.Token == token; });
         return;
@@ -338,7 +338,7 @@ void BindableObject::RemovePropertyChanged(EventToken token)
     for (auto& handler : handlers.Active) {
         if (handler.Token == token) {
             handler.Removed = true;
-            handlers.NeedsSettle = true;
+            handlers.State |= HandlerList::Changed;
             return;
         }
     }

@@ -138,12 +138,17 @@ private:
             PropertyChangedHandler Call;
             bool Removed = false;
         };
+        /// Each running notification adds Running to State; Changed is set when a handler was
+        /// added or removed meanwhile. One word for both lets a notification enter and leave
+        /// with one addition each, and the outermost one see whether to settle in one compare.
+        static constexpr unsigned Running = 2;
+        static constexpr unsigned Changed = 1;
+
         std::vector<Handler> Active;
         std::vector<Handler> Pending;
-        int Depth = 0;
-        /// Set when a handler was removed or added while a notification ran.
-        bool NeedsSettle = false;
+        unsigned State = 0;
 
+        bool IsRunning() const { return State >= Running; }
         void Settle();
     };
 
@@ -288,35 +293,40 @@ void BindableObject::NotifyChanged(
 
 void BindableObject::RaisePropertyChanged(const BindableProperty& property)
 {
-    if (handlers_.Active.empty()) {
-        // No handler: the depth bookkeeping below has nothing to protect.
-        return;
-    }
-    const PropertyChangedEventArgs& args = property.ChangedArgs();
-    // Nested notifications restore the depth they found, so the outer one can put back its
-    // own without reading it again after the handlers ran.
-    struct DepthGuard {
+    HandlerList& list = handlers_;
+    // Left by unwinding as well, so a throwing handler does not keep the list marked running.
+    struct RunningGuard {
         HandlerList& List;
-        const int Outer;
-        explicit DepthGuard(HandlerList& list)
+        explicit RunningGuard(HandlerList& list)
             : List(list)
-            , Outer(list.Depth)
         {
-            List.Depth = Outer + 1;
+            List.State += HandlerList::Running;
         }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
-        ~DepthGuard()
+        RunningGuard(const RunningGuard&) = delete;
+        RunningGuard& operator=(const RunningGuard&) = delete;
+        ~RunningGuard()
         {
-            List.Depth = Outer;
-            if (Outer == 0 && List.NeedsSettle) [[unlikely]] {
+            List.State -= HandlerList::Running;
+            if (List.State == HandlerList::Changed) [[unlikely]] {
                 List.Settle();
             }
         }
-    } guard(handlers_);
-    // Active neither grows nor shrinks while the depth is above zero, so the range stays valid.
-    for (auto *handler = handlers_.Active.data(), *end = handler + handlers_.Active.size();
-         handler != end; ++handler) {
+    };
+    const PropertyChangedEventArgs& args = property.ChangedArgs();
+    // The usual case: one handler and no notification running, so none is marked removed and
+    // the handler is called without a loop.
+    if (list.Active.size() == 1 && list.State == 0) [[likely]] {
+        RunningGuard guard(list);
+        list.Active.front().Call(*this, args);
+        return;
+    }
+    if (list.Active.empty()) {
+        return;
+    }
+    RunningGuard guard(list);
+    // Active neither grows nor shrinks while a notification runs, so the range stays valid.
+    for (auto *handler = list.Active.data(), *end = handler + list.Active.size(); handler != end;
+         ++handler) {
         if (!handler->Removed) {
             handler->Call(*this, args);
         }

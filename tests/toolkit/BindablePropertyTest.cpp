@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,135 @@ TEST_F(BindableProperty, HandlerRemovingItselfDuringNotificationIsSafe)
     EXPECT_EQ(calls, 1) << "a handler added during a notification waits for the next one";
     gauge->SetValue(Gauge::LevelProperty, tk::Value(9));
     EXPECT_EQ(calls, 11);
+}
+
+namespace {
+
+// Handlers named by a letter that record their name when called; every handler then runs the
+// case's action, which changes the handler list or assigns the property again.
+struct Reentry {
+    std::shared_ptr<Gauge> Target = std::make_shared<Gauge>();
+    std::map<char, tk::EventToken> Tokens;
+    std::string Heard;
+    int Step = 0;
+    void (*Act)(Reentry&, char who) = nullptr;
+
+    void Add(char who)
+    {
+        Tokens[who] = Target->AddPropertyChanged(
+            [this, who](tk::Object&, const tk::PropertyChangedEventArgs&) {
+                Heard += who;
+                Act(*this, who);
+            });
+    }
+    void Remove(char who) { Target->RemovePropertyChanged(Tokens.at(who)); }
+    void Set(int value) { Target->SetValue(Gauge::NeedleProperty, tk::Value(value)); }
+    bool Once(char who, char actor, int step)
+    {
+        if (who != actor || Step != step) {
+            return false;
+        }
+        ++Step;
+        return true;
+    }
+};
+
+struct ReentryCase {
+    const char* Name;
+    void (*Act)(Reentry&, char who);
+    const char* FirstRaise;
+    const char* SecondRaise;
+};
+
+} // namespace
+
+TEST_F(BindableProperty, HandlersChangingTheListDuringANotification)
+{
+    const ReentryCase cases[] = {
+        { "removes itself",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Remove('A');
+                }
+            },
+            "ABC", "BC" },
+        { "removes a later one, which is not called",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Remove('C');
+                }
+            },
+            "AB", "AB" },
+        { "removes an earlier one",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'C', 0)) {
+                    r.Remove('A');
+                }
+            },
+            "ABC", "BC" },
+        { "adds one, which waits for the next notification",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Add('D');
+                }
+            },
+            "ABC", "ABCD" },
+        { "adds one and removes it again",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Add('D');
+                    r.Remove('D');
+                }
+            },
+            "ABC", "ABC" },
+        { "assigns again: the nested notification reaches all, then the outer one goes on",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Set(100);
+                }
+            },
+            "AABCBC", "ABC" },
+        { "removes a later one in a nested notification: neither notification calls it",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Set(100);
+                } else if (r.Once(who, 'B', 1)) {
+                    r.Remove('C');
+                }
+            },
+            "AABB", "AB" },
+        { "removes the outer caller in a nested notification",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'B', 0)) {
+                    r.Set(100);
+                } else if (r.Once(who, 'C', 1)) {
+                    r.Remove('B');
+                }
+            },
+            "ABABCC", "AC" },
+        { "adds one in a nested notification: neither notification calls it",
+            [](Reentry& r, char who) {
+                if (r.Once(who, 'A', 0)) {
+                    r.Set(100);
+                } else if (r.Once(who, 'B', 1)) {
+                    r.Add('D');
+                }
+            },
+            "AABCBC", "ABCD" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reentry r;
+        r.Act = c.Act;
+        for (char who : { 'A', 'B', 'C' }) {
+            r.Add(who);
+        }
+        r.Set(1);
+        EXPECT_EQ(r.Heard, c.FirstRaise);
+        r.Heard.clear();
+        r.Set(2);
+        EXPECT_EQ(r.Heard, c.SecondRaise);
+    }
 }
 
 TEST_F(BindableProperty, RepeatedAssignmentsOfAPlainPropertyKeepOrderAndLayers)
