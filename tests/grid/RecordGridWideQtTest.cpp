@@ -93,7 +93,7 @@ protected:
     QRect HeaderOnScreen(std::size_t column) const
     {
         QWidget* cell = HeaderCell(column);
-        return QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+        return { cell->mapToGlobal(QPoint(0, 0)), cell->size() };
     }
     /// Empty when every shown row paints column `column` across the same stretch as its
     /// header cell; otherwise the rows that do not, with where each is.
