@@ -3,6 +3,7 @@
 // sideways scroll bar and a touchpad, and header titles that fit their columns.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -23,17 +24,18 @@ struct Parcel {
     std::int32_t Stop = 0;
     std::string Tracking;
     std::string Route;
+    std::string Booked;
 };
-BOOST_DESCRIBE_STRUCT(Parcel, (), (Stop, Tracking, Route))
+BOOST_DESCRIBE_STRUCT(Parcel, (), (Stop, Tracking, Route, Booked))
 
 class WideHeaderUi : public tk::qt::test::UiTest {
 protected:
-    /// Shows a grid of `widths` (Stop, Tracking, Route) `across` units wide.
+    /// Shows a grid of `widths` (Stop, Tracking, Route, Booked) `across` units wide.
     void Show(std::vector<tk::GridLength> widths, double across = 390)
     {
         grid = std::make_shared<grid::RecordGrid>();
         auto columns = std::make_shared<grid::ColumnList>();
-        const char* paths[] = { "Stop", "Tracking", "Route" };
+        const char* paths[] = { "Stop", "Tracking", "Route", "Booked" };
         for (std::size_t i = 0; i < widths.size(); ++i) {
             auto column = std::make_shared<grid::GridColumn>();
             column->SetHeaderText(paths[i]);
@@ -42,8 +44,8 @@ protected:
             columns->Add(tk::Value(column));
         }
         grid->SetColumns(columns);
-        grid->SetRecords(std::vector<Parcel> { { 7, "IE-88123-BALLYCONNEELY", "Clifden" },
-            { 2, "IE-41", "Ennis" }, { 4, "IE-5", "Galway" } });
+        grid->SetRecords(std::vector<Parcel> { { 7, "IE-88123-BALLYCONNEELY", "Clifden", "12 Mar" },
+            { 2, "IE-41", "Ennis", "13 Mar" }, { 4, "IE-5", "Galway", "14 Mar" } });
         auto canvas = std::make_shared<tk::qt::test::Canvas>();
         canvas->Add(grid, { 0, 0, across, 600 });
         Window().SetRoot(canvas);
@@ -87,6 +89,43 @@ protected:
     {
         return static_cast<tk::qt::ListViewRenderer&>(*Window().RendererFor(*grid->RecordList()));
     }
+    /// Where column `column`'s header cell is on the screen.
+    QRect HeaderOnScreen(std::size_t column) const
+    {
+        QWidget* cell = HeaderCell(column);
+        return { cell->mapToGlobal(QPoint(0, 0)), cell->size() };
+    }
+    /// Empty when every shown row paints column `column` across the same stretch as its
+    /// header cell; otherwise the rows that do not, with where each is.
+    std::string RowsOffHeader(std::size_t column) const
+    {
+        QRect header = HeaderOnScreen(column);
+        std::string off;
+        for (const auto& realised : grid->RecordList()->RealisedRows()) {
+            QRect cell = BodyRenderer().CellRect(realised.Index, int(column));
+            if (cell.left() != header.left() || cell.width() != header.width()) {
+                off += "row " + std::to_string(realised.Index) + " at "
+                    + std::to_string(cell.left()) + "+" + std::to_string(cell.width()) + "; ";
+            }
+        }
+        return off.empty() ? off
+                           : off + "header at " + std::to_string(header.left()) + "+"
+                + std::to_string(header.width());
+    }
+    /// True when the rows on the screen (what the window last painted) are what painting them
+    /// afresh shows: no row was left unpainted after a change.
+    bool RowsOnScreenAreCurrent() const
+    {
+        QRect rows(Body()->mapTo(&Window(), QPoint(0, 0)), Body()->size());
+        QImage onScreen
+            = Window()
+                  .screen()
+                  ->grabWindow(Window().winId(), rows.x(), rows.y(), rows.width(), rows.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        QImage fresh = Window().grab(rows).toImage().convertToFormat(QImage::Format_RGB32);
+        return onScreen == fresh;
+    }
     /// Drags with the left button from `from` to `to` in the header, in steps.
     void Drag(QPoint from, QPoint to)
     {
@@ -129,6 +168,50 @@ TEST_F(WideHeaderUi, DraggingADividerResizesItsColumnDownToItsMinimum)
     // Far to the left: the minimum holds.
     Drag(AtHeader(RightOf(0)), AtHeader(RightOf(0) - 200));
     EXPECT_EQ(stop->Width(), tk::GridLength(30));
+}
+
+TEST_F(WideHeaderUi, RowsFollowAColumnResizedFromItsHeader)
+{
+    // Two frozen columns, the others shared out by stars down to their minimums, in a window
+    // too narrow for all of them, as on a phone.
+    Show({ tk::GridLength(48), tk::GridLength::Star(3), tk::GridLength::Star(3),
+             tk::GridLength::Star(2) },
+        320);
+    grid->Columns()->At(1)->SetMinimumWidth(130);
+    grid->Columns()->At(2)->SetMinimumWidth(110);
+    grid->Columns()->At(3)->SetMinimumWidth(70);
+    grid->SetFrozenColumnCount(2);
+    grid->SetRowHeight(36);
+    grid->SetLineColor(tk::Color(0.8, 0.8, 0.8));
+    grid->SetRowBackgroundColors({ tk::Color(1, 1, 1), tk::Color(0.96, 0.96, 0.96) });
+    grid->RecordList()->SetSelectedItem(grid->RecordList()->RealisedRows().front().Item);
+    ASSERT_TRUE(WaitFor([&] { return RowsOffHeader(1).empty() && RowsOffHeader(2).empty(); }))
+        << RowsOffHeader(1) << RowsOffHeader(2);
+    ASSERT_TRUE(WaitFor([&] { return RowsOnScreenAreCurrent(); }));
+
+    // By keys on the focused title: the rows are painted anew before any other input.
+    HeaderCell(0)->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return HeaderCell(0)->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitFor([&] { return HeaderCell(1)->hasFocus(); }));
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    }
+    EXPECT_EQ(grid->Columns()->At(1)->Width(), tk::GridLength(130 + 3 * 16));
+    EXPECT_TRUE(WaitFor([&] { return HeaderCell(1)->width() == 130 + 3 * 16; }))
+        << HeaderCell(1)->width();
+    EXPECT_TRUE(WaitFor([&] { return RowsOffHeader(1).empty() && RowsOffHeader(2).empty(); }))
+        << RowsOffHeader(1) << RowsOffHeader(2);
+    EXPECT_TRUE(WaitFor([&] { return RowsOnScreenAreCurrent(); }))
+        << "rows painted as before the change";
+
+    // By the mouse on the divider after it.
+    Drag(AtHeader(RightOf(1)), AtHeader(RightOf(1) - 40));
+    EXPECT_EQ(grid->Columns()->At(1)->Width(), tk::GridLength(130 + 3 * 16 - 40));
+    EXPECT_TRUE(WaitFor([&] { return RowsOffHeader(1).empty() && RowsOffHeader(2).empty(); }))
+        << RowsOffHeader(1) << RowsOffHeader(2);
+    EXPECT_TRUE(WaitFor([&] { return RowsOnScreenAreCurrent(); }))
+        << "rows painted as before the change";
 }
 
 TEST_F(WideHeaderUi, DoubleClickOnADividerFitsTheWidestShownText)

@@ -1,10 +1,12 @@
 // The demo's screens as a person sees them: a long route leaves the other inputs in the
 // window, the filter switch greys what it turns off, the results header can be read, and a
 // search that finds nothing says so under the grid's header.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include "tests/toolkit/qt/ContrastRatio.h"
 #include "toolkit/lists/ListView.h"
 #include "toolkit/qt/InputLook.h"
+#include "toolkit/qt/ListViewRenderer.h"
+#include "toolkit/qt/MainWindow.h"
 #include "toolkit/qt/QtPlatform.h"
 
 namespace host::test {
@@ -150,6 +154,65 @@ TEST_F(DemoLooksTest, Issue11_TheSortArrowAndHeaderTextReadOnTheHeader)
     EXPECT_GE(ContrastRatio(text, fill), 4.5)
         << text.name().toStdString() << " on " << fill.name().toStdString();
     EXPECT_FALSE(grid->EmptyViewHost()->IsVisible()) << "rows to show: no empty view";
+}
+
+TEST_F(DemoLooksTest, RowsFollowAColumnWidenedByKeysOnItsTitle)
+{
+    auto results = OpenResults("MAN104");
+    auto* grid = Find<grid::RecordGrid>(*results);
+    ASSERT_NE(grid, nullptr);
+    auto* body = dynamic_cast<tk::qt::ListViewRenderer*>(Window().RendererFor(*grid->RecordList()));
+    ASSERT_NE(body, nullptr);
+    auto title = [&](std::size_t column) {
+        QWidget* cell = Window().WidgetFor(*grid->HeaderLayout()->Children().Views().at(column));
+        return QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+    };
+    // Empty while every shown row paints the Tracking and Booked cells under their titles.
+    auto rowsOff = [&] {
+        std::string off;
+        for (const auto& row : grid->RecordList()->RealisedRows()) {
+            for (int column : { 1, 2 }) {
+                QRect cell = body->CellRect(row.Index, column);
+                QRect head = title(std::size_t(column));
+                if (cell.left() != head.left() || cell.width() != head.width()) {
+                    off += "row " + std::to_string(row.Index) + " column " + std::to_string(column)
+                        + " at " + std::to_string(cell.left()) + "+" + std::to_string(cell.width())
+                        + " under " + std::to_string(head.left()) + "+"
+                        + std::to_string(head.width()) + "; ";
+                }
+            }
+        }
+        return off;
+    };
+    // True while the rows on the screen (what the window last painted) are what painting
+    // them afresh shows.
+    auto rowsPainted = [&] {
+        QWidget* rows = Window().WidgetFor(*grid->RecordList());
+        QRect area(rows->mapTo(&Window(), QPoint(0, 0)), rows->size());
+        QImage onScreen
+            = Window()
+                  .screen()
+                  ->grabWindow(Window().winId(), area.x(), area.y(), area.width(), area.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        return onScreen == Window().grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_FALSE(grid->RecordList()->RealisedRows().empty());
+    ASSERT_EQ(rowsOff(), "");
+    ASSERT_TRUE(QTest::qWaitFor(rowsPainted));
+
+    QWidget* tracking = Window().WidgetFor(*grid->HeaderLayout()->Children().Views().at(1));
+    tracking->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracking->hasFocus(); }));
+    const int before = title(1).width();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    }
+    EXPECT_NEAR(grid->Columns()->At(1)->Width().Value(), before + 3 * 16, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(1).width() >= before + 3 * 16 - 1; }));
+    Snapshot("widened");
+    EXPECT_EQ(rowsOff(), "");
+    EXPECT_TRUE(QTest::qWaitFor(rowsPainted)) << "rows painted as before the change";
 }
 
 TEST_F(DemoLooksTest, Issue11_ASearchThatFindsNothingSaysSoUnderTheHeader)

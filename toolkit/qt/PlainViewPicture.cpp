@@ -90,12 +90,15 @@ bool PlainViewPicture::Follow(VisualElement* root)
     parts.reserve(parts_.size());
     Collect(*root, QPoint(0, 0), widget_.rect(), widget_.rect(), true, parts);
     bool sameViews = parts.size() == parts_.size();
-    bool moved = !sameViews;
+    bool moved = false;
     for (std::size_t i = 0; sameViews && i < parts.size(); ++i) {
         sameViews = parts[i].View.Get() != nullptr && parts[i].View == parts_[i].View;
         moved = moved || parts[i].Box != parts_[i].Box || parts[i].Clip != parts_[i].Clip
             || parts[i].IsShown != parts_[i].IsShown;
     }
+    // Views put in place of others (a row built again) paint anew even where the boxes
+    // compared so far are alike: the comparison stops at the first different view.
+    moved = moved || !sameViews;
     if (sameViews) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i].Token = parts_[i].Token;
