@@ -1,7 +1,5 @@
 // A grid over a paged source on the offscreen Qt platform: the rows that arrive in blocks from
 // the source's worker are painted, at first and after a jump to the end.
-#include <QScreen>
-
 #include "tests/toolkit/qt/UiFixture.h"
 
 #include "grid/ColumnList.h"
