@@ -72,8 +72,9 @@ private:
     std::shared_ptr<tk::Grid> rowLayout_;
     /// Per cell of rowLayout_, in order: true for the default text cells (not templates).
     std::vector<bool> textCells_;
-    tk::Color rowBackground_;
-    tk::Color rowTextColor_;
+    // Unset until the row is coloured: views fall back to their own colours, never to clear.
+    tk::Color rowBackground_ = tk::Color::Default();
+    tk::Color rowTextColor_ = tk::Color::Default();
     bool isSelectedRow_ = false;
     /// The row whose palette colours the row took (the first row showing its record), or -1.
     std::int32_t colourRow_ = -1;

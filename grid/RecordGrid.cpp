@@ -1456,6 +1456,11 @@ std::int32_t RecordGrid::ColorRowOf(std::int32_t row, const tk::Value& record) c
 {
     // A row that does not show `record` there is being given another record by the list,
     // which colours it again once the two agree.
+    if (paged_) {
+        // The engine shows each record once, in its own row.
+        bool shown = row >= 0 && record.SameObject(paged_->ItemAt(static_cast<std::size_t>(row)));
+        return shown ? row : -1;
+    }
     tk::Value scratch;
     if (row < 0 || static_cast<std::size_t>(row) >= rows_->Count()
         || !rows_->ItemRef(static_cast<std::size_t>(row), scratch).SameObject(record)) {
